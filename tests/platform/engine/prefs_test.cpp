@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,11 +298,30 @@ TEST_F(PrefsFile, KilledDuringSaveLeavesOldOrNewContent) {
     MemoryPrefStore a, b;
     fill(a, 'A');
     fill(b, 'B');
+    // The sizes of the two whole files: any other size seen on disk is a file caught half written.
+    std::uintmax_t sizeA = 0, sizeB = 0;
     {
         FilePrefStore first(file_);
+        fill(first, 'B');
+        ASSERT_TRUE(first.save());
+        sizeB = fs::file_size(file_);
         fill(first, 'A');
         ASSERT_TRUE(first.save());
+        sizeA = fs::file_size(file_);
     }
+    ASSERT_NE(sizeA, sizeB);
+    int badSizes = 0;
+    // Watches the file while the child saves, until the deadline or (with a pipe) its next save.
+    auto watchUntil = [&](std::chrono::steady_clock::time_point deadline, int pipeFd) {
+        for (;;) {
+            std::error_code ec;
+            const auto size = fs::file_size(file_, ec);
+            if (!ec && size != sizeA && size != sizeB) ++badSizes;
+            if (std::chrono::steady_clock::now() >= deadline) return;
+            char c;
+            if (pipeFd >= 0 && read(pipeFd, &c, 1) == 1) return;
+        }
+    };
 
     std::mt19937 rng(12345);
     std::uniform_real_distribution<double> phase(0.0, 1.0);
@@ -325,10 +345,11 @@ TEST_F(PrefsFile, KilledDuringSaveLeavesOldOrNewContent) {
         // Time one save cycle of the child, then kill it at a random point of the next one.
         char c;
         ASSERT_EQ(read(ready[0], &c, 1), 1);
+        fcntl(ready[0], F_SETFL, O_NONBLOCK);
         const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        const auto cycle = std::chrono::steady_clock::now() - t0;
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(cycle * phase(rng)));
+        watchUntil(t0 + std::chrono::seconds(30), ready[0]);
+        const auto t1 = std::chrono::steady_clock::now();
+        watchUntil(t1 + std::chrono::duration_cast<std::chrono::steady_clock::duration>((t1 - t0) * phase(rng)), -1);
         kill(child, SIGKILL);
         close(ready[0]);
         int status = 0;
@@ -343,6 +364,7 @@ TEST_F(PrefsFile, KilledDuringSaveLeavesOldOrNewContent) {
         EXPECT_TRUE(log.lines().empty());
         EXPECT_TRUE(s.values() == a.values() || s.values() == b.values());
     }
+    EXPECT_EQ(badSizes, 0) << "the file was seen half written while being saved";
     // How many kills landed inside a save (a temporary file was left) depends on timing.
     RecordProperty("interrupted_saves", interrupted);
     std::printf("kills inside a save: %d of 8\n", interrupted);
