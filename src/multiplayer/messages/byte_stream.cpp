@@ -40,8 +40,14 @@ size_t sequenceLength(const uint8_t* p, size_t n, size_t& bad) {
 }  // namespace
 
 void AssignSanitizedUtf8(std::string& out, const uint8_t* bytes, size_t n) {
-    // Fast path: find the first byte that needs a closer look.
+    // Fast path: skip ASCII eight bytes at a time, then check the rest sequence by sequence.
     size_t i = 0;
+    while (n - i >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+    }
     while (i < n) {
         if (bytes[i] < 0x80) {
             ++i;
@@ -53,7 +59,8 @@ void AssignSanitizedUtf8(std::string& out, const uint8_t* bytes, size_t n) {
         i += len;
     }
     if (i == n) {
-        out.assign(reinterpret_cast<const char*>(bytes), n);
+        out.clear();
+        out.append(reinterpret_cast<const char*>(bytes), n);
         return;
     }
 
@@ -71,13 +78,4 @@ void AssignSanitizedUtf8(std::string& out, const uint8_t* bytes, size_t n) {
         }
     }
     out = std::move(result);
-}
-
-bool ByteReader::readString(std::string& s) {
-    uint32_t n = 0;
-    if (!readVarUInt32(n)) return false;
-    if (!available(n)) return false;
-    AssignSanitizedUtf8(s, in_.data() + pos_, n);
-    pos_ += n;
-    return true;
 }

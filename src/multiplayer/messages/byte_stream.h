@@ -55,7 +55,27 @@ inline uint64_t loadLE64(const uint8_t* p) {
     return v;
 }
 
+inline bool isAscii(const uint8_t* p, size_t n) {
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; n - i >= 32; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        high |= w[0] | w[1] | w[2] | w[3];
+    }
+    for (; n - i >= 8; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < n; ++i) high |= p[i];
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace byte_stream_detail
+
+// Copies bytes into out, replacing ill-formed UTF-8 as ByteReader::readString does.
+void AssignSanitizedUtf8(std::string& out, const uint8_t* bytes, size_t n);
 
 class ByteWriter {
 public:
@@ -164,7 +184,31 @@ public:
     // A count past the end of the input fails the stream and leaves s unchanged. Ill-formed UTF-8
     // is not refused: each maximal ill-formed subsequence becomes one U+FFFD, so the text that
     // reaches the game is always valid UTF-8.
-    bool readString(std::string& s);
+    bool readString(std::string& s) {
+        uint32_t n = 0;
+        if (!readVarUInt32(n) || !available(n)) return false;
+        const uint8_t* p = in_.data() + pos_;
+        pos_ += n;
+        if (byte_stream_detail::isAscii(p, n)) {
+            // clear + append skips assign's overlap handling; the input never overlaps s.
+            s.clear();
+            s.append(reinterpret_cast<const char*>(p), n);
+        } else {
+            AssignSanitizedUtf8(s, p, n);
+        }
+        return true;
+    }
+
+    // Steps over n bytes, or over a whole string, without looking at them.
+    bool skip(size_t n) {
+        if (!available(n)) return false;
+        pos_ += n;
+        return true;
+    }
+    bool skipString() {
+        uint32_t n = 0;
+        return readVarUInt32(n) && skip(n);
+    }
 
     size_t position() const { return pos_; }
     size_t remaining() const { return in_.size() - pos_; }
@@ -185,5 +229,3 @@ private:
     bool ok_ = true;
 };
 
-// Copies bytes into out, replacing ill-formed UTF-8 as ByteReader::readString does.
-void AssignSanitizedUtf8(std::string& out, const uint8_t* bytes, size_t n);

@@ -2,6 +2,7 @@
 // The generic part of every byte record: a record lists its fields once, in wire order, in a static
 // Fields(self, visit) template, and these helpers size, write and read it from that list.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,27 @@ struct WriteVisitor {
     void operator()(const int32_t& v) { w.writeInt32(v); }
     void operator()(const double& v) { w.writeFloat64(v); }
     void operator()(const std::string& s) { w.writeString(s); }
+};
+
+// Walks the layout without storing anything, to learn whether a read would succeed.
+struct CheckVisitor {
+    ByteReader& r;
+    void operator()(const int32_t&) { r.skip(4); }
+    void operator()(const double&) { r.skip(8); }
+    void operator()(const std::string&) { r.skipString(); }
+};
+
+// Reads a record whose whole length has been checked already.
+struct UncheckedReadVisitor {
+    const uint8_t* p;
+    void operator()(int32_t& v) {
+        v = static_cast<int32_t>(byte_stream_detail::loadLE32(p));
+        p += 4;
+    }
+    void operator()(double& v) {
+        v = std::bit_cast<double>(byte_stream_detail::loadLE64(p));
+        p += 8;
+    }
 };
 
 struct ReadVisitor {
@@ -61,12 +83,21 @@ std::vector<uint8_t> serialize(const T& record) {
 // out is left as it was.
 template <class T>
 bool deserializeInto(std::span<const uint8_t> in, T& out) {
-    T tmp;
-    ByteReader r(in);
-    T::Fields(tmp, ReadVisitor{r});
-    if (!r.ok()) return false;
-    out = std::move(tmp);
-    return true;
+    if constexpr (requires { T::kSize; }) {
+        // Fixed size: one length test, then plain loads.
+        if (in.size() < T::kSize) return false;
+        T::Fields(out, UncheckedReadVisitor{in.data()});
+        return true;
+    } else {
+        // Check the whole layout first so that a failed read leaves out untouched and a good one
+        // can reuse out's string storage.
+        ByteReader check(in);
+        T::Fields(out, CheckVisitor{check});
+        if (!check.ok()) return false;
+        ByteReader r(in);
+        T::Fields(out, ReadVisitor{r});
+        return r.ok();
+    }
 }
 
 template <class T>
