@@ -280,10 +280,12 @@ struct Renderer::Impl {
         setUniform(sHorizon, glm::vec3(s.horizon));
         setUniform(sBottom, glm::vec3(s.bottom));
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         stats.drawCalls++;
         stats.triangles++;
