@@ -606,7 +606,7 @@ Scene* Engine::buildScene(const std::string& name, const void* document, LoadMod
         return nullptr;
     }
     if (mode == LoadMode::Single) {
-        unloadAllButPersistent();
+        unloadAllButPersistent(scene);
         active_ = scene;
     } else if (active_ && active_->name_ == "Untitled" && active_->rootObjects().empty()) {
         active_ = scene;

@@ -586,9 +586,9 @@ void Engine::unloadScene(Scene* scene) {
     }
 }
 
-void Engine::unloadAllButPersistent() {
+void Engine::unloadAllButPersistent(Scene* keep) {
     for (const auto& s : scenes_)
-        if (s->loaded_ && s.get() != persistent_) {
+        if (s->loaded_ && s.get() != persistent_ && s.get() != keep) {
             for (GameObject* r : s->rootObjects()) destroyNow(*r);
             s->loaded_ = false;
         }

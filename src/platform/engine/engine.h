@@ -204,7 +204,7 @@ private:
     void runInvocations();
     // scenes
     Scene* newScene(const std::string& name);
-    void unloadAllButPersistent();
+    void unloadAllButPersistent(Scene* keep);
     void finishPendingLoads();
     Scene* buildScene(const std::string& name, const void* document, LoadMode mode, const std::string& source);
     GameObject* adoptObject(std::unique_ptr<GameObject> go);
