@@ -29,7 +29,12 @@ function(gw_module name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${GW_ROOT}/src)
   target_compile_definitions(${name} PUBLIC GW_CONTENT_DIR="${GW_CONTENT_DIR}")
-  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_PUBLIC_LIBS})
+  # Modules link each other whole, the same way executables link them, so CMake sees one feature per
+  # library whichever path reaches it.
+  foreach(d ${M_DEPS})
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${M_PUBLIC_LIBS})
   set_property(GLOBAL APPEND PROPERTY GW_MODULES ${name})
 endfunction()
 

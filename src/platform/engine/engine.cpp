@@ -86,6 +86,7 @@ Scene* Engine::newScene(const std::string& name) {
 
 GameObject* Engine::adoptObject(std::unique_ptr<GameObject> go) {
     GameObject* raw = go.get();
+    raw->slot_ = objects_.size();
     objects_.push_back(std::move(go));
     return raw;
 }
@@ -408,12 +409,25 @@ void Engine::destroyNow(GameObject& root) {
         for (auto& c : o->components_) c->markDead();
         o->markDead();
     }
-    for (auto& slot : objects_)
-        if (slot && !slot->alive()) graveyard_.push_back(std::move(slot));
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (GameObject* o : objs) graveyard_.push_back(std::move(objects_[o->slot_]));
+    objectsDirty_ = true;
+}
+
+void Engine::compactObjects() {
+    if (!objectsDirty_) return;
+    size_t w = 0;
+    for (size_t r = 0; r < objects_.size(); ++r) {
+        if (!objects_[r]) continue;
+        objects_[r]->slot_ = w;
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        ++w;
+    }
+    objects_.resize(w);
+    objectsDirty_ = false;
 }
 
 void Engine::flushDestroyed() {
+    compactObjects();
     // Objects die before their memory goes, so hooks that destroyed themselves can still return.
     while (!graveyard_.empty()) {
         auto g = std::move(graveyard_);
@@ -538,6 +552,12 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     for (const auto& o : objects_)
         if (o && o->alive() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
     return out;
+}
+
+size_t Engine::objectCount() const {
+    size_t n = 0;
+    for (const auto& o : objects_) n += o && o->alive();
+    return n;
 }
 
 std::vector<GameObject*> Engine::allObjects() const {

@@ -105,7 +105,7 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
     std::vector<GameObject*> allObjects() const;
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const;
 
     // ---- scenes and templates (content/scenes/NAME.json and content/resources/PATH.json)
     // Outside a frame the load happens at once; inside one it happens at the frame's end.
@@ -195,6 +195,7 @@ private:
     void destroyNow(GameObject& go);
     void destroyComponentNow(Component& c);
     void flushDestroyed();
+    void compactObjects();
     void processDelayedDestroys();
     // routines and invocations
     RoutineId startRoutine(Behaviour& owner, Routine r);
@@ -214,6 +215,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Object>> graveyard_;
+    bool objectsDirty_ = false;
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
     int nextSceneHandle_ = 1;
@@ -245,7 +247,7 @@ private:
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || !o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
         if (auto* t = o->getComponent<T>()) return t;
     }
     return nullptr;
@@ -255,7 +257,7 @@ template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-        if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || !o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
         for (T* t : o->getComponents<T>()) out.push_back(t);
     }
     return out;

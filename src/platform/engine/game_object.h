@@ -250,6 +250,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activating_ = false;
+    size_t slot_ = 0;  // index in the engine's object list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
