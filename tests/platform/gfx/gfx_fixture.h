@@ -33,9 +33,11 @@ protected:
         renderer = Renderer::create();
         ASSERT_TRUE(renderer);
     }
+    // Kept open to the end of the process: closing it unloads Mesa's driver, and LeakSanitizer could
+    // then no longer match the driver's own allocations to lsan_suppressions.cpp.
     static std::unique_ptr<Window>& window() {
-        static std::unique_ptr<Window> w;
-        return w;
+        static auto* w = new std::unique_ptr<Window>();
+        return *w;
     }
     glm::ivec2 size() const { return window()->drawableSize(); }
 
