@@ -28,6 +28,7 @@ struct Camera {
     std::uint32_t cullingMask = kAllLayers;
     ClearFlags clearFlags = ClearFlags::Sky;
     Colour background{0.19f, 0.30f, 0.47f, 1.0f};  // for ClearFlags::SolidColour
+    bool fog = true;                  // false ignores the scene's fog (a minimap seen from high up)
     float depth = 0.0f;               // cameras render in increasing depth
     RenderTexture* target = nullptr;  // not owned; null renders to the window
 };

@@ -177,10 +177,10 @@ struct EnvLocations {
         sunColour = p.uniform("uSunColour");
         ambient = p.uniform("uAmbient");
     }
-    void set(const Environment& env, const ClipSpace& clip) const {
+    void set(const Environment& env, const ClipSpace& clip, bool fogOn) const {
         setUniform(viewProj, clip.viewProjection);
         setUniform(eye, clip.position);
-        setUniform(fog, glm::vec3(env.fog.enabled ? 1.0f : 0.0f, env.fog.start, env.fog.end));
+        setUniform(fog, glm::vec3(env.fog.enabled && fogOn ? 1.0f : 0.0f, env.fog.start, env.fog.end));
         setUniform(fogColour, glm::vec3(env.fog.colour));
         const float len = glm::length(env.sun.direction);
         setUniform(sunDir, len > 1e-6f ? -env.sun.direction / len : glm::vec3(0, 1, 0));
@@ -448,13 +448,13 @@ void Renderer::render(RenderScene& scene, std::span<const Camera> cameras, glm::
         });
 
         im.mesh.use();
-        im.meshEnv.set(env, clip);
+        im.meshEnv.set(env, clip, cam->fog);
         setUniform(im.mTex, 0);
         glActiveTexture(GL_TEXTURE0);
         for (int i : im.visible) im.drawItem(scene.items[i], stats_);
 
         im.terrain.use();
-        im.terrainEnv.set(env, clip);
+        im.terrainEnv.set(env, clip, cam->fog);
         for (const Terrain* t : scene.terrains) {
             if (!t || !layerOn(cam->cullingMask, t->layer)) continue;
             setUniform(im.tPos, t->position);
@@ -492,7 +492,7 @@ void Renderer::render(RenderScene& scene, std::span<const Camera> cameras, glm::
         }
 
         im.immediate.use();
-        im.immEnv.set(env, clip);
+        im.immEnv.set(env, clip, cam->fog);
         setUniform(im.iTex, 0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);

@@ -131,6 +131,7 @@ void UiCanvas::begin(glm::ivec2 framebufferSize) {
     scale_ = std::min(framebuffer_.x / virtual_.x, framebuffer_.y / virtual_.y);
     offset_ = (glm::vec2(framebuffer_) - virtual_ * scale_) * 0.5f;
     ImGui::SetCurrentContext(context_);
+    if (list_) ImGui::EndFrame();  // the previous frame was never ended: drop it
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(virtual_.x, virtual_.y);
     io.DeltaTime = 1.0f / 60.0f;

@@ -63,6 +63,9 @@ TEST_F(SceneTest, RedBoxInTheMiddleFogTowardTheFarEdgeAndTheLabelOnTop) {
     // Just below the horizon the ground is far past the fog's end; at the bottom it is near.
     const Rgb far = at(img, w / 10, h / 2 + 3);
     EXPECT_TRUE(near(far, kFog)) << str(far);
+    Camera clearView = camera;
+    clearView.fog = false;
+    EXPECT_FALSE(near(at(frame(scene, {clearView}), w / 10, h / 2 + 3), kFog, 40)) << "a camera may ignore the fog";
     const Rgb nearGround = at(img, w / 10, h - 2);
     EXPECT_FALSE(near(nearGround, kFog, 40)) << str(nearGround);
     EXPECT_GT(nearGround.r, 40) << "the ground is lit: " << str(nearGround);
