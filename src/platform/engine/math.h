@@ -28,6 +28,8 @@ struct Color {
     static constexpr Color clear() { return {0, 0, 0, 0}; }
 };
 Color lerp(const Color& a, const Color& b, float t);
+// Scales the colour, not its alpha.
+constexpr Color operator*(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 namespace axis {
 inline constexpr Vec3 right{1, 0, 0};
