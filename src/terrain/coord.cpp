@@ -7,6 +7,20 @@
 
 namespace Sodwork {
 
+TerrainFrame TerrainFrameOf(gw::Terrain* t) {
+    TerrainFrame f;
+    if (!t) return f;
+    f.position = t->getPosition();
+    const gw::TerrainData* d = t->terrainData();
+    f.size = d->size();
+    f.heightmapWidth = d->heightmapWidth();
+    f.heightmapHeight = d->heightmapHeight();
+    f.alphamapWidth = d->alphamapWidth();
+    f.alphamapHeight = d->alphamapHeight();
+    f.alphamapLayers = d->alphamapLayers();
+    return f;
+}
+
 // ---- Coord ---------------------------------------------------------------------------------------------
 
 void Coord::SetProperties(gw::Terrain* t, GridType type) {
@@ -153,7 +167,7 @@ void Column::WorldPosToTerrainCoords(float wx, float wy, float wz) {
     z = gridmath::floorToInt(zf);
 }
 
-const Grid<Vertex>& Column::GridVertices(bool preloadHeights) {
+Grid<Vertex>& Column::GridVertices(bool preloadHeights) {
     if (gridVertices) return *gridVertices;
     gw::Terrain* t = terrain.get();
     const int fx = gridmath::floorToInt(xf), fz = gridmath::floorToInt(zf);

@@ -45,6 +45,9 @@ private:
 
 class Column;
 
+// The position, size and grids of a terrain as the conversions read them now (zeros without one).
+TerrainFrame TerrainFrameOf(gw::Terrain* terrain);
+
 class Coord {
 public:
     Coord() = default;
@@ -129,7 +132,7 @@ public:
     // The cell's 2 x 2 corner samples [z][x], built on the first call and kept (later calls return the
     // kept grid whatever their argument). With preloadHeights the corners carry the terrain's heights;
     // corner reads past the terrain's last sample read that last sample.
-    const Grid<Vertex>& GridVertices(bool preloadHeights);
+    Grid<Vertex>& GridVertices(bool preloadHeights);
     // World position of the cell centre, cached.
     gw::Vec3 WorldPos();
     // Same grid kind, x, z (xf, zf = x, z), y and window indices; not inside, nothing kept.
