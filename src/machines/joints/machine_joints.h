@@ -24,7 +24,8 @@ struct JointStep {
 };
 
 // Starts the loop sound while the control is held and stops it when let go. Any type with
-// isPlaying(), play() and stop() serves (the machines pass their AudioSource); null is allowed.
+// isPlaying(), play() and stop() serves (the machines pass their AudioSource, as a pointer or a
+// Ref); an empty one is allowed.
 template <class Sound>
 void HoldLoopSound(Sound* sound, bool active) {
     if (!sound) return;
@@ -33,6 +34,10 @@ void HoldLoopSound(Sound* sound, bool active) {
     } else if (sound->isPlaying()) {
         sound->stop();
     }
+}
+template <class Sound>
+void HoldLoopSound(const gw::Ref<Sound>& sound, bool active) {
+    HoldLoopSound(sound.get(), active);
 }
 
 // How a pivot writes its new angle: the axis alone with the other two angles 0, or the tow truck's
@@ -60,7 +65,7 @@ struct Pivot {
     JointStep Step(gw::Transform* part, float d, float minLimit, float maxLimit) const;
     // The same, then the loop sound rule.
     template <class Sound>
-    JointStep Step(gw::Transform* part, float d, float minLimit, float maxLimit, Sound* sound) const {
+    JointStep Step(gw::Transform* part, float d, float minLimit, float maxLimit, const Sound& sound) const {
         JointStep s = Step(part, d, minLimit, maxLimit);
         HoldLoopSound(sound, s.active);
         return s;
@@ -84,7 +89,7 @@ struct LinearExtender {
 
     JointStep Step(gw::Transform* part, float d, float in, float out) const;
     template <class Sound>
-    JointStep Step(gw::Transform* part, float d, float in, float out, Sound* sound) const {
+    JointStep Step(gw::Transform* part, float d, float in, float out, const Sound& sound) const {
         JointStep s_ = Step(part, d, in, out);
         HoldLoopSound(sound, s_.active);
         return s_;
@@ -104,7 +109,7 @@ struct TippingBody {
     JointStep Step(gw::Transform* body, int dir, int minAngle, int maxAngle, gw::Transform* door = nullptr) const;
     template <class Sound>
     JointStep Step(gw::Transform* body, int dir, int minAngle, int maxAngle, gw::Transform* door,
-                   Sound* sound) const {
+                   const Sound& sound) const {
         JointStep s = Step(body, dir, minAngle, maxAngle, door);
         HoldLoopSound(sound, s.active);
         return s;
