@@ -81,7 +81,10 @@ void Tweener::update() {
         }
         factor_ = clamp01(factor_);
     }
-    bool done = style == Style::Once && (direction_ > 0 ? factor_ >= 1 : factor_ <= 0);
+    // A hair's breadth from the end counts as the end, so summed frame steps cannot leave a tween
+    // one frame short of finishing.
+    constexpr float kEnd = 1e-5f;
+    bool done = style == Style::Once && (direction_ > 0 ? factor_ >= 1 - kEnd : factor_ <= kEnd);
     if (done) factor_ = direction_ > 0 ? 1.f : 0.f;
     sample(factor_);
     if (done) {

@@ -1,7 +1,8 @@
 #pragma once
 // Listener lists of the widgets. Code adds std::function listeners; content binds named methods of
 // behaviours ("target" + "method"), which are called through Behaviour::receiveMessage with the
-// event's argument (or an empty std::any for events without one).
+// event's argument (or an empty std::any for events without one). A target path without "#Type"
+// names the object: every behaviour on it receives the call.
 
 #include <any>
 #include <functional>
@@ -57,8 +58,11 @@ public:
         std::any arg;
         if constexpr (sizeof...(Args) > 0) arg = std::get<0>(std::forward_as_tuple(args...));
         auto ds = delegates;
-        for (auto& d : ds)
-            if (auto* b = dynamic_cast<Behaviour*>(d.target.get())) b->receiveMessage(d.method, arg);
+        for (auto& d : ds) {
+            Component* c = d.target.get();
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->receiveMessage(d.method, arg);
+            else if (c) c->gameObject().sendMessage(d.method, arg);  // an object: all its behaviours
+        }
     }
 
     std::vector<EventDelegate> delegates;  // bound in content

@@ -280,7 +280,7 @@ void Sprite::visit(FieldVisitor& v) {
     Widget::visit(v);
     v("atlas", atlas);
     v("spriteName", spriteName);
-    v("type", type);
+    v("spriteType", type);
     v("fillDirection", fillDirection);
     v("fillAmount", fillAmount);
     v("invert", invert);

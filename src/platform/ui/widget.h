@@ -187,7 +187,7 @@ class Sprite : public Widget {
 public:
     std::string atlas;
     std::string spriteName;  // empty: a plain rectangle of the colour
-    SpriteType type = SpriteType::Simple;
+    SpriteType type = SpriteType::Simple;  // "spriteType" in content ("type" names the component)
     FillDirection fillDirection = FillDirection::Horizontal;
     float fillAmount = 1;
     bool invert = false;
