@@ -231,6 +231,7 @@ void Deformer::UpdateLocalMaps() {
     previousLocalScale = transform().localScale();
     previousAreaPadding = terrainAreaPadding;
     previousAlphaPadding = alphaPadding;
+    ++mapBuilds_;
     mapVertSizeX_ = area.vertSizeX;
     mapVertSizeZ_ = area.vertSizeZ;
     mapAlphaSizeX_ = area.alphaColumnSizeX;

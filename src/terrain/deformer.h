@@ -89,6 +89,9 @@ public:
     // c: the normalised height of the collider's world bounding-box centre, now.
     float ColliderCenterTerrainHeight() const;
 
+    // How many times the two maps have been built (for diagnostics and tests).
+    uint64_t LocalMapBuilds() const { return mapBuilds_; }
+
     void start() override;
     void update() override;
     void onApplicationQuit() override;
@@ -99,6 +102,7 @@ private:
     // The window's copies can be edited: read at least once and not outside the terrain now.
     bool windowUsable() const { return terrainArea && terrainArea->Usable(); }
     // Window sizes the maps were built for; a re-read of another size rebuilds them.
+    uint64_t mapBuilds_ = 0;
     int mapVertSizeX_ = 0, mapVertSizeZ_ = 0, mapAlphaSizeX_ = 0, mapAlphaSizeZ_ = 0;
 };
 
