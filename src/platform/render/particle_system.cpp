@@ -66,6 +66,7 @@ void ParticleSystem::play(bool withChildren) {
         ps.emitting_ = true;
         ps.time_ = 0;
         ps.emitCarry_ = 0;
+        ps.freshCycle_ = true;
     });
 }
 
@@ -175,7 +176,7 @@ void ParticleSystem::step(float dt) {
         const float cycle = std::max(duration, 1e-3f);
         const float before = time_;
         float after = time_ + dt;
-        // Bursts whose time falls in (before, after], and the one at 0 on the first step of a cycle.
+        // Bursts whose time falls in (a, b], or [a, b] at the start of a cycle.
         auto burstsIn = [&](float a, float b, bool includeStart) {
             for (const auto& bu : bursts)
                 if ((bu.time > a || (includeStart && bu.time == a)) && bu.time <= b) emit(bu.count);
@@ -186,16 +187,18 @@ void ParticleSystem::step(float dt) {
             emitCarry_ -= static_cast<float>(n);
             emit(n);
         }
+        const bool fresh = freshCycle_;
+        freshCycle_ = false;
         if (after < cycle) {
-            burstsIn(before, after, before == 0);
+            burstsIn(before, after, fresh);
             time_ = after;
         } else if (looping) {
-            burstsIn(before, cycle, before == 0);
+            burstsIn(before, cycle, fresh);
             after = std::fmod(after, cycle);
             burstsIn(0, after, true);
             time_ = after;
         } else {
-            burstsIn(before, cycle, before == 0);
+            burstsIn(before, cycle, fresh);
             time_ = cycle;
             emitting_ = false;
         }

@@ -105,6 +105,7 @@ private:
     bool emitting_ = false;
     float time_ = 0;
     float emitCarry_ = 0;
+    bool freshCycle_ = false;  // bursts at time 0 are due
     bool seeded_ = false;
     std::mt19937 rng_;
 };
