@@ -11,7 +11,7 @@ GW_REGISTER_COMPONENT(LineRenderer);
 
 void Light::visit(FieldVisitor& v) {
     Behaviour::visit(v);
-    v("type", type);
+    v("lightType", type);  // "type" names the component in content
     v("color", color);
     v("intensity", intensity);
     v("range", range);

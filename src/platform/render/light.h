@@ -13,7 +13,7 @@ enum class LightShadows { None, Hard, Soft };
 
 class Light : public Behaviour {
 public:
-    LightType type = LightType::Point;
+    LightType type = LightType::Point;  // "lightType" in content
     Color color = Color::white();
     float intensity = 1.f;
     float range = 10.f;      // point and spot
