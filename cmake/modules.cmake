@@ -39,6 +39,8 @@ function(gw_module name)
 endfunction()
 
 # Links game modules into an executable so that their self-registering component types are kept.
+# Name only the modules at the top of what the executable needs: their own dependencies come along,
+# and naming a module beside one that depends on it would link its objects twice.
 function(gw_link_modules target)
   foreach(m ${ARGN})
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")

@@ -41,8 +41,14 @@ const std::string kEmpty;
 }  // namespace
 
 void ComponentRegistry::add(const std::string& name, std::type_index type, Factory f) {
-    registry().factories[name] = std::move(f);
-    registry().names.emplace(type, name);
+    auto& r = registry();
+    if (r.factories.count(name)) {
+        // Two types under one name would make content build the wrong one; the first keeps the name.
+        Log::error("Component type name '" + name + "' is registered twice; the second is ignored.");
+        return;
+    }
+    r.factories[name] = std::move(f);
+    r.names.emplace(type, name);
 }
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
     auto it = registry().factories.find(name);
