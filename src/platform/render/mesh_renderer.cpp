@@ -61,6 +61,7 @@ void MeshRenderer::visit(FieldVisitor& v) {
     v("mainTexture", mainTexture);
     v("castShadows", castShadows);
     v("receiveShadows", receiveShadows);
+    v("useLightProbes", useLightProbes);
 }
 
 void MeshRenderer::build() const {

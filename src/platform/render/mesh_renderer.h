@@ -45,6 +45,7 @@ public:
     std::string mainTexture;
     bool castShadows = true;
     bool receiveShadows = true;
+    bool useLightProbes = true;
 
     void visit(FieldVisitor& v) override;
 

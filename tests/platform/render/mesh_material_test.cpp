@@ -8,9 +8,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resource_path.h"
+#include "platform/render/camera.h"
+#include "platform/render/effects.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/shader_globals.h"
 
 using namespace gw;
 namespace fs = std::filesystem;
@@ -238,6 +241,41 @@ TEST_F(RenderDataTest, SettingsQualityLightProjectorLine) {
     EXPECT_EQ(log.errors(), 1);
     line->useWorldSpace = false;
     EXPECT_EQ(line->worldPositions()[1], Vec3(5, 1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+struct LightmapProbe : Behaviour, WillRenderObject {
+    int calls = 0;
+    void onWillRenderObject(const Camera&) override {
+        ++calls;
+        ShaderGlobals::setMatrix("_LightmapMatrix", Mat4(2));
+    }
+};
+
+TEST_F(RenderDataTest, SunShaftsGlobalsAndWillRenderCallback) {
+    ASSERT_NE(engine.loadSceneFromText("sky", R"({"objects": [{"name": "SunGlow"},
+        {"name": "Cam", "components": [{"type": "Camera"}, {"type": "SunShafts", "sunTransform": "/SunGlow"}]}]})",
+                                       LoadMode::Single),
+              nullptr);
+    auto* shafts = engine.find("Cam")->getComponent<SunShafts>();
+    ASSERT_NE(shafts, nullptr);
+    EXPECT_EQ(shafts->sunTransform.get(), &engine.find("SunGlow")->transform());
+
+    ShaderGlobals::reset();
+    EXPECT_EQ(ShaderGlobals::matrix("_LightmapMatrix"), Mat4(1));
+    GameObject* ground = engine.createObject("Ground");
+    auto* probe = ground->addComponent<LightmapProbe>();
+    const Camera& cam = *engine.find("Cam")->getComponent<Camera>();
+    notifyWillRender(*ground, cam);
+    EXPECT_EQ(probe->calls, 1);
+    EXPECT_EQ(ShaderGlobals::matrix("_LightmapMatrix"), Mat4(2));
+    probe->setEnabled(false);
+    notifyWillRender(*ground, cam);
+    EXPECT_EQ(probe->calls, 1);
+    ShaderGlobals::reset();
 }
 
 }  // namespace
