@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -105,6 +106,16 @@ void Area::GetCurrentTerrainAlphamaps() {
     terrainAlphas = terrainData->getAlphamaps(alphaColumnBase.x, alphaColumnBase.z, alphaColumnSizeX, alphaColumnSizeZ);
     alphaColumnSizeX = terrainAlphas.width;
     alphaColumnSizeZ = terrainAlphas.height;
+    syncAlphas();
+}
+
+void Area::syncAlphas() {
+    syncedAlphas_ = terrainAlphas.values;
+    syncedAlphaVersion_ = terrainData->alphamapsVersion();
+    syncedAlphaX_ = alphaColumnBase.x;
+    syncedAlphaZ_ = alphaColumnBase.z;
+    syncedAlphaW_ = terrainAlphas.width;
+    alphasSynced_ = true;
 }
 
 void Area::InitAlphaColumns() {
@@ -137,7 +148,14 @@ void Area::SetHeightsDelayLOD() {
 
 void Area::SetAlphas() {
     if (!Usable() || !terrainData || terrainAlphas.empty()) return;
-    terrainData->setAlphamaps(alphaColumnBase.x, alphaColumnBase.z, terrainAlphas);
+    // The terrain already holds exactly this copy: nothing wrote its weights since this window read or
+    // wrote them, and the copy is bit for bit what was read or written then.
+    if (alphasSynced_ && syncedAlphaVersion_ == terrainData->alphamapsVersion() && syncedAlphaX_ == alphaColumnBase.x &&
+        syncedAlphaZ_ == alphaColumnBase.z && syncedAlphaW_ == terrainAlphas.width &&
+        syncedAlphas_.size() == terrainAlphas.values.size() &&
+        std::memcmp(syncedAlphas_.data(), terrainAlphas.values.data(), syncedAlphas_.size() * sizeof(float)) == 0)
+        return;
+    if (terrainData->setAlphamaps(alphaColumnBase.x, alphaColumnBase.z, terrainAlphas)) syncAlphas();
 }
 
 Vertex* Area::CenterVertex() {

@@ -81,7 +81,15 @@ public:
     Column alphaColumnBase, alphaColumnMax;
 
 private:
+    // Remembers the weights as last read or written, so that writing back an unchanged weight copy
+    // (the dig does so every time) is skipped while the terrain's weights have not changed since.
+    void syncAlphas();
+
     uint64_t readCount_ = 0;
+    std::vector<float> syncedAlphas_;
+    uint64_t syncedAlphaVersion_ = 0;
+    int syncedAlphaX_ = 0, syncedAlphaZ_ = 0, syncedAlphaW_ = 0;
+    bool alphasSynced_ = false;
 };
 
 }  // namespace Sodwork

@@ -64,22 +64,34 @@ void Deformer::SmoothVolume(float amount) {
     const int X = hb.width, Z = hb.height;
     float* h = hb.values.data();
     // In place, row by row: a sample's mean already holds the new values of the samples before it.
+    // Neighbours on the last row or column are not counted; those on row or column 0 are. When a sample
+    // is reached, every member of its block but its left neighbour holds its final value for this
+    // sample already, so new = s + w * ((B + left) / n - s) with B known in advance. It is evaluated as
+    // s + (B - n s + left) * w / n: the row's sequential part is one add, one multiply and one add, and
+    // a flat stretch stays exactly as it is.
     for (int i = 1; i < Z - 1; ++i) {
-        // Neighbours on the last row or column are not counted; those on row or column 0 are.
-        const int i1 = (i + 1 < Z - 1) ? i + 1 : i;
+        const float* up = h + static_cast<size_t>(i - 1) * X;
+        float* mid = h + static_cast<size_t>(i) * X;
+        const float* dn = (i + 1 < Z - 1) ? h + static_cast<size_t>(i + 1) * X : nullptr;
+        const int rows = dn ? 3 : 2;
+        const int ringI = std::min(i, Z - 1 - i);
+        float left = mid[0];
         for (int j = 1; j < X - 1; ++j) {
-            const int d = std::min({i, j, Z - 1 - i, X - 1 - j});
-            const float w = d > 3 ? amount : static_cast<float>(d) / 10.f * amount;
-            const int j1 = (j + 1 < X - 1) ? j + 1 : j;
-            float sum = 0;
-            int n = 0;
-            for (int r = i - 1; r <= i1; ++r) {
-                const float* row = h + static_cast<size_t>(r) * X;
-                for (int c = j - 1; c <= j1; ++c) sum += row[c];
-                n += j1 - j + 2;
+            const bool nextIn = j + 1 < X - 1;
+            float b = up[j - 1] + up[j] + mid[j];
+            if (dn) b += dn[j - 1] + dn[j];
+            if (nextIn) {
+                b += up[j + 1] + mid[j + 1];
+                if (dn) b += dn[j + 1];
             }
-            float& s = h[static_cast<size_t>(i) * X + j];
-            s = s + w * (sum / static_cast<float>(n) - s);
+            const int n = rows * (nextIn ? 3 : 2);
+            const int d = std::min({ringI, j, X - 1 - j});
+            const float w = d > 3 ? amount : static_cast<float>(d) / 10.f * amount;
+            const float s = mid[j];
+            const float c = w / static_cast<float>(n);
+            const float t = b - static_cast<float>(n) * s;
+            left = (t + left) * c + s;
+            mid[j] = left;
         }
     }
 }

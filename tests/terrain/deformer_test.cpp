@@ -65,7 +65,7 @@ TEST_F(DeformerTest, AddNeverLowersAndSubtractNeverRaises) {
 TEST_F(DeformerTest, AddOrSubtractTwiceChangesTheTerrainOnlyOnce) {
     makeBumpyTerrain();
     for (auto op : {&Deformer::AddNow, &Deformer::SubtractNow}) {
-        Deformer* d = boxDeformer({16, 5, 16}, {6, 3, 6});
+        Deformer* d = sphereDeformer({16, 5, 16}, 3.f);
         const auto original = allHeights();
         (d->*op)();
         engine.step(0.02f);
