@@ -127,6 +127,7 @@ void InputState::reset() {
     for (int i = 0; i < 7; ++i)
         mouseHeld_[i] = mouseDown_[i] = mouseUp_[i] = pendMouseHeld_[i] = pendMouseDown_[i] = pendMouseUp_[i] = false;
     mousePos_ = mouseDelta_ = scroll_ = pendMousePos_ = pendScroll_ = Vec2(0);
+    mouseSeen_ = false;
     touches_.clear();
     pendTouches_.clear();
     lastPos_.clear();
@@ -173,6 +174,11 @@ void InputState::setMouseButton(int button, bool down) {
 }
 
 void InputState::setMousePosition(Vec2 pos) {
+    if (!mouseSeen_) {
+        // The first position is where the pointer is, not a motion from the corner.
+        mouseSeen_ = true;
+        mousePos_ = pos;
+    }
     pendMousePos_ = pos;
     if (mouseAsTouch_ && pendMouseHeld_[0]) moveTouch(kMouseFingerId, pos);
 }

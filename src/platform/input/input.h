@@ -161,6 +161,7 @@ private:
     std::map<int, PendingTouch> pendTouches_;
     std::map<int, Vec2> lastPos_;  // touch positions published last frame
     bool mouseAsTouch_ = true;
+    bool mouseSeen_ = false;
 
     bool hasSensor_ = false;
     Vec3 sensor_{0, 0, -1};

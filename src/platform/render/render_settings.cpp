@@ -34,7 +34,6 @@ void QualityLevel::visit(FieldVisitor& v) {
     v("shadowDistance", shadowDistance);
     v("antiAliasing", antiAliasing);
     v("lodBias", lodBias);
-    v("maxParticles", maxParticles);
 }
 
 namespace {
@@ -46,9 +45,9 @@ struct QualityState {
 };
 
 std::vector<QualityLevel> defaultLevels() {
-    QualityLevel a{"Fastest", false, 20.f, 0, 0.4f, 2000};
-    QualityLevel b{"Fast", false, 40.f, 0, 0.7f, 5000};
-    QualityLevel c{"Good", true, 70.f, 2, 1.f, 10000};
+    QualityLevel a{"Fastest", false, 20.f, 0, 0.4f};
+    QualityLevel b{"Fast", false, 40.f, 0, 0.7f};
+    QualityLevel c{"Good", true, 70.f, 2, 1.f};
     return {a, b, c};
 }
 

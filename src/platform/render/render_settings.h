@@ -50,7 +50,6 @@ struct QualityLevel {
     float shadowDistance = 50.f;
     int antiAliasing = 0;   // samples: 0, 2, 4, 8
     float lodBias = 1.f;
-    int maxParticles = 10000;  // cap over all particle systems
 
     void visit(FieldVisitor& v);
 };

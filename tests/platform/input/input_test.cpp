@@ -211,6 +211,7 @@ TEST_F(InputTest, ControllerAndMouseAxes) {
 
     in.setMousePosition({100, 100});
     frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 0.f);  // the first position is no motion
     in.setMousePosition({130, 90});
     in.addMouseScroll({0, 2});
     frame();
