@@ -98,12 +98,16 @@ float ParticleSystem::range(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng_);
 }
 
+int ParticleSystem::capacity() const { return std::clamp(maxParticles, 0, kParticleLimit); }
+
 void ParticleSystem::emit(int count) {
+    // Bounded by the room left, so a huge rate or burst from content costs nothing extra.
+    count = std::min(count, capacity() - static_cast<int>(particles_.size()));
     for (int i = 0; i < count; ++i) spawn();
 }
 
 void ParticleSystem::spawn() {
-    if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
+    if (static_cast<int>(particles_.size()) >= capacity()) return;
     Vec3 pos(0), dir(0, 0, 1);
     switch (shape) {
         case ParticleShape::Cone: {
@@ -183,8 +187,8 @@ void ParticleSystem::step(float dt) {
         };
         if (emissionEnabled && rateOverTime > 0) {
             emitCarry_ += rateOverTime * dt;
-            const int n = static_cast<int>(emitCarry_);
-            emitCarry_ -= static_cast<float>(n);
+            const int n = static_cast<int>(std::min(emitCarry_, static_cast<float>(kParticleLimit)));
+            emitCarry_ -= std::floor(emitCarry_);
             emit(n);
         }
         const bool fresh = freshCycle_;

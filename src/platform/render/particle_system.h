@@ -92,10 +92,12 @@ public:
     Vec3 worldPosition(const Particle& p) const;
 
     static constexpr float kGravity = 9.81f;
+    static constexpr int kParticleLimit = 100000;  // per system, whatever maxParticles says
 
 private:
     void step(float dt);
     void spawn();
+    int capacity() const;
     float range(float lo, float hi);
     template <class F>
     void forTree(bool withChildren, F f);

@@ -99,6 +99,12 @@ TEST_F(ParticleTest, LoopRepeatsBurstsAndCapsAtMax) {
     ps->maxParticles = 10;
     frames(5);
     EXPECT_EQ(ps->particleCount(), 10);
+
+    // Absurd content costs no more than the limit.
+    ps->maxParticles = 1 << 30;
+    ps->rateOverTime = 1e12f;
+    frames(1);
+    EXPECT_EQ(ps->particleCount(), ParticleSystem::kParticleLimit);
 }
 
 TEST_F(ParticleTest, SimulationSpaceLifetimeColourSizeAndGravity) {
