@@ -1,0 +1,93 @@
+#pragma once
+// A wheel on a Rigidbody (its own object or the nearest one above): each physics step it casts a ray
+// down its object's up axis from `center`, pushes the body up with a spring and damper, and applies
+// tyre forces at the contact (a slip-limited friction model: grip up to the curve's peak, less once
+// sliding). The wheel is not a collider: rays and contacts of other objects do not meet it.
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
+
+namespace gw {
+
+class Rigidbody;
+class PhysicsWorld;
+
+// Friction coefficient against slip: rising to extremumValue at extremumSlip, settling at
+// asymptoteValue from asymptoteSlip on; stiffness scales it.
+struct WheelFrictionCurve {
+    float extremumSlip = 0.4f;
+    float extremumValue = 1.f;
+    float asymptoteSlip = 0.8f;
+    float asymptoteValue = 0.5f;
+    float stiffness = 1.f;
+    float evaluate(float slip) const;
+    void visit(FieldVisitor& v);
+};
+
+struct JointSpring {
+    float spring = 35000.f;       // N/m
+    float damper = 4500.f;        // N s/m
+    float targetPosition = 0.5f;  // rest point along the travel: 0 fully compressed, 1 fully extended
+    void visit(FieldVisitor& v);
+};
+
+struct WheelHit {
+    Vec3 point{0};
+    Vec3 normal{0, 1, 0};
+    Vec3 forwardDir{0, 0, 1};
+    Vec3 sidewaysDir{1, 0, 0};
+    float force = 0;         // suspension force, N
+    float forwardSlip = 0;   // (wheel surface speed - ground speed) / max(|ground speed|, 1)
+    float sidewaysSlip = 0;  // slip angle, radians
+    Collider* collider = nullptr;
+};
+
+class WheelCollider : public Behaviour {
+public:
+    Vec3 center{0};   // suspension top, in the object's frame
+    float radius = 0.5f;
+    float mass = 20.f;
+    float suspensionDistance = 0.3f;
+    float wheelDampingRate = 0.25f;   // N m s: rolling resistance of the free wheel
+    float forceAppPointDistance = 0;  // above the contact along the suspension
+    JointSpring suspensionSpring;
+    WheelFrictionCurve forwardFriction{0.4f, 1.f, 0.8f, 0.5f, 1.f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.f, 0.5f, 0.75f, 1.f};
+    float motorTorque = 0;  // N m, positive drives forward
+    float brakeTorque = 0;  // N m, >= 0
+    float steerAngle = 0;   // degrees about the object's up axis, positive to the right
+
+    bool isGrounded() const { return grounded_; }
+    bool getGroundHit(WheelHit& hit) const;
+    // Revolutions per minute, positive rolling forward.
+    float rpm() const;
+    // Pose of the wheel's centre, turned by steering and spin, for the visible wheel.
+    void getWorldPose(Vec3& pos, Quat& rot) const;
+    Rigidbody* attachedRigidbody() const;
+    // Body mass carried by this wheel (the body's mass shared among its wheels).
+    float sprungMass() const { return sprungMass_; }
+    // Suspension extension 0 (compressed) .. 1 (extended) after the last step.
+    float suspensionTravel() const { return travel_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void visit(FieldVisitor& v) override;
+
+    // ---- engine internals
+    void physicsStep(float dt);
+    void afterStep(float dt);
+
+private:
+    PhysicsWorld* world_ = nullptr;
+    bool grounded_ = false;
+    WheelHit hit_;
+    Ref<Collider> hitCollider_;
+    float omega_ = 0;  // rad/s
+    float spin_ = 0;   // degrees
+    float length_ = 0; // suspension length (top to wheel centre)
+    float travel_ = 1;
+    float sprungMass_ = 0;
+    bool lengthSet_ = false;
+};
+
+}  // namespace gw
