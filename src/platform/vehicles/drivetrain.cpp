@@ -34,6 +34,7 @@ void Drivetrain::visit(FieldVisitor& v) {
     v("shiftDelay", shiftDelay);
     v("autoClutch", autoClutch);
     v("clutchEngageRpm", clutchEngageRpm);
+    v("clutchCloseTime", clutchCloseTime);
     v("clutchTorque", clutchTorque);
     v("canStall", canStall);
     v("stallRpm", stallRpm);
@@ -120,8 +121,12 @@ float Drivetrain::frictionAt(float rpm) const {
 
 void Drivetrain::changeGear(int g) {
     if (g == gear_) return;
+    // The automatic clutch lets go between two driving gears; out of neutral it simply closes.
+    if (gear_ != 1 && g != 1) {
+        shiftTimer_ = shiftTime;
+        clutch_ = 0.f;
+    }
     gear_ = g;
-    shiftTimer_ = shiftTime;
 }
 
 bool Drivetrain::shiftTo(int g) {
@@ -158,17 +163,19 @@ float Drivetrain::step(const DrivetrainInput& in, float dt) {
         crankTimer_ -= dt;
         if (crankTimer_ <= 0.f) cranking_ = false;
     }
-    float wheelRpm = std::isfinite(in.wheelRpm) ? in.wheelRpm : 0.f;
+    const float wheelRpm = std::isfinite(in.wheelRpm) ? in.wheelRpm : 0.f;
+    // Shift decisions look at a smoothed wheel speed: a wheel that hops or spins for a step must not
+    // throw the gearbox about.
+    wheelRpmSmoothed_ += (wheelRpm - wheelRpmSmoothed_) * std::min(1.f, dt / 0.25f);
 
-    // Automatic shifting on the gearbox side, so a slipping clutch at launch does not shift.
-    if (automatic && engineOn_ && gear_ >= 2 && shiftTimer_ <= 0.f && shiftCooldown_ <= 0.f) {
-        float gbRpm = wheelRpm * gearRatio(gear_) * finalRatio;
-        if (gbRpm > shiftUpRpm && gear_ < topGear() && gearRatio(gear_ + 1) > 0.f) {
+    if (automatic && engineOn_ && gear_ >= 2 && shiftTimer_ <= 0.f && shiftCooldown_ <= 0.f && !slipping_) {
+        float seen = wheelRpmSmoothed_ * gearRatio(gear_) * finalRatio;
+        if (seen > shiftUpRpm && gear_ < topGear() && gearRatio(gear_ + 1) > 0.f) {
             changeGear(gear_ + 1);
             shiftCooldown_ = shiftDelay;
-        } else if (gbRpm < shiftDownRpm && gear_ > 2 && gearRatio(gear_) > 0.f) {
+        } else if (seen < shiftDownRpm && gear_ > 2 && gearRatio(gear_) > 0.f) {
             // Only when the lower gear does not land above the up-shift point straight away.
-            float lower = gbRpm * gearRatio(gear_ - 1) / gearRatio(gear_);
+            float lower = seen * gearRatio(gear_ - 1) / gearRatio(gear_);
             if (lower < shiftUpRpm * 0.9f) {
                 changeGear(gear_ - 1);
                 shiftCooldown_ = shiftDelay;
@@ -178,12 +185,15 @@ float Drivetrain::step(const DrivetrainInput& in, float dt) {
 
     const float ratio = totalRatio();
     const float gbRpm = wheelRpm * ratio;
+    const bool autoShifting = autoClutch && shiftTimer_ > 0.f;
 
     float throttle = std::clamp(std::isfinite(in.throttle) ? in.throttle : 0.f, 0.f, 1.f);
     if (!engineOn_) {
         throttle = 0.f;
     } else {
-        // The idle governor keeps a running engine at idle; the limiter cuts fuel at the top.
+        // The idle governor keeps a running engine at idle; the limiter cuts fuel at the top; an
+        // automatic shift lifts off.
+        if (autoShifting) throttle = 0.f;
         if (rpm_ < idleRpm) throttle = std::max(throttle, std::clamp((idleRpm - rpm_) / 150.f, 0.f, 1.f));
         if (rpm_ >= maxRpm) throttle = 0.f;
     }
@@ -194,8 +204,16 @@ float Drivetrain::step(const DrivetrainInput& in, float dt) {
     float c = 0.f;
     if (ratio != 0.f) {
         if (autoClutch) {
-            c = shiftTimer_ > 0.f ? 0.f
-                                  : std::clamp((std::max(rpm_, gbRpm) - idleRpm) / std::max(1.f, clutchEngageRpm), 0.f, 1.f);
+            if (autoShifting) {
+                c = 0.f;
+            } else if (wheelRpmSmoothed_ * ratio >= idleRpm) {
+                c = 1.f;  // rolling in gear fast enough to keep the engine running
+            } else {
+                // Pulling away: closes with the revs, and over clutchCloseTime, so it slips in.
+                float target = std::clamp((rpm_ - idleRpm) / std::max(1.f, clutchEngageRpm), 0.f, 1.f);
+                c = target <= clutch_ ? target
+                                      : std::min(target, clutch_ + (clutchCloseTime > 0.f ? dt / clutchCloseTime : 1.f));
+            }
         } else {
             c = 1.f - std::clamp(std::isfinite(in.clutchPedal) ? in.clutchPedal : 0.f, 0.f, 1.f);
         }
@@ -206,23 +224,37 @@ float Drivetrain::step(const DrivetrainInput& in, float dt) {
     const float k = std::max(1e-4f, engineInertia) * kRpmToRadPerSec / dt;
     const float capacity = c * clutchTorque * std::max(0.f, maxTorque);
     float clutchOut = 0.f;
+    const int lastSlip = slipSign_;
     slipping_ = false;
-    if (capacity <= 0.f) {
+    slipSign_ = 0;
+    if (autoShifting && ratio != 0.f) {
+        // The gearbox brings the engine to the new gear's speed while the clutch is open.
+        rpm_ += (std::max(gbRpm, idleRpm) - rpm_) * std::min(1.f, dt / (shiftTimer_ + dt));
+    } else if (capacity <= 0.f) {
         rpm_ += net / k;
     } else {
-        // The torque that would bring the engine to the gearbox speed in this step decides whether
-        // the clutch holds. Held, the engine follows the wheels and hands over its own torque (not
-        // its flywheel's), which keeps the coupling stable at a coarse step.
-        float needed = net - (gbRpm - rpm_) * k;
-        if (std::fabs(needed) <= capacity) {
+        // Slipping, the clutch carries its capacity towards the slower side. It locks once the torque
+        // that brings the engine to the gearbox speed within this step fits in that capacity, or when
+        // the two speeds crossed since the last step. Locked, the engine follows the wheels and hands
+        // over its own torque (not its flywheel's), and it stays locked while the clutch can carry
+        // that torque: a wheel that hops for a step does not make it slip and kick back.
+        const float needed = net - (gbRpm - rpm_) * k;
+        const int sign = rpm_ >= gbRpm ? 1 : -1;
+        const bool hold = locked_ ? std::fabs(net) <= capacity
+                                  : (std::fabs(needed) <= capacity || (lastSlip != 0 && sign != lastSlip));
+        if (hold) {
+            locked_ = true;
             rpm_ = gbRpm;
             clutchOut = std::clamp(net, -capacity, capacity);
         } else {
+            locked_ = false;
             slipping_ = true;
+            slipSign_ = sign;
             clutchOut = needed > 0.f ? capacity : -capacity;
             rpm_ += (net - clutchOut) / k;
         }
     }
+    if (capacity <= 0.f || autoShifting || ratio == 0.f) locked_ = false;
     if (!std::isfinite(rpm_) || rpm_ < 0.f) rpm_ = 0.f;
 
     if (engineOn_ && rpm_ < stallRpm && catchTimer_ <= 0.f) {

@@ -39,6 +39,7 @@ public:
     float shiftDelay = 0.8f;       // least time between two automatic shifts
     bool autoClutch = true;        // the clutch closes by itself as the engine revs above idle
     float clutchEngageRpm = 1000.f;  // above idle, where the automatic clutch is fully closed
+    float clutchCloseTime = 0.6f;    // seconds for the automatic clutch to close fully
     float clutchTorque = 1.6f;     // most torque the closed clutch carries, as a multiple of maxTorque
     bool canStall = false;
     float stallRpm = 350.f;        // a running engine dragged below this stalls (when it may)
@@ -110,6 +111,9 @@ private:
     float velocity_ = 0;
     float clutch_ = 0;
     bool slipping_ = false;
+    bool locked_ = false;
+    int slipSign_ = 0;  // which side was faster while slipping in the last step
+    float wheelRpmSmoothed_ = 0;
     float wheelTorque_ = 0;
     float shiftTimer_ = 0;
     float shiftCooldown_ = 0;
