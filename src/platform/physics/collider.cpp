@@ -1,6 +1,7 @@
 #include "platform/physics/collider.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,7 @@ std::optional<RaycastHit> Collider::raycast(const Vec3& origin, const Vec3& dire
     obj.setWorldTransform(bt::t(p, r));
     const btVector3 from = bt::v(origin), to = bt::v(origin + dir * dist);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     btTransform tf, tt;
     tf.setIdentity();
     tt.setIdentity();

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1230,6 +1231,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     const Vec3 dir = direction / len;
     const float dist = std::min(maxDistance, 1e6f);
     RayCB cb;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.w = impl_.get();
     cb.mask = layerMask;
     cb.triggers = queryTriggers;
@@ -1249,6 +1251,7 @@ std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Vec3& origin, cons
     impl_->syncStructure();
     const Vec3 dir = direction / len;
     RayCB cb;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.w = impl_.get();
     cb.mask = layerMask;
     cb.triggers = false;
@@ -1272,6 +1275,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     const Vec3 dir = direction / len;
     const float dist = std::min(maxDistance, 1e6f);
     RayCB cb;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.w = impl_.get();
     cb.mask = layerMask;
     cb.triggers = queryTriggers;

@@ -104,6 +104,7 @@ void WheelCollider::physicsStep(float dt) {
 
     const auto hit = world_->raycastIgnoring(top, -up, travel + r, world_->collisionMask(rb->gameObject().layer()), rb);
     if (!hit) {
+        lastForwardSlip_ = lastSidewaysSlip_ = 0;
         length_ = travel;
         lengthSet_ = true;
         travel_ = 1;
@@ -144,18 +145,29 @@ void WheelCollider::physicsStep(float dt) {
         const float m = std::max(sprungMass_, 1e-3f);
 
         // Longitudinal: the force that makes the wheel roll on the ground in this step, limited by grip.
+        // Grip follows the slip the wheel was left with after the last step (the torque added in
+        // this step is not slip yet: the ground answers it in this very step).
         const float slipSpeed = omega_ * r - vf;
-        const float fwdSlip = slipSpeed / std::max(std::abs(vf), 1.f);
-        const float sideSlip = std::atan2(std::abs(vs), std::max(std::abs(vf), 1.f));
+        const float fwdSlip = lastForwardSlip_;
+        const float sideSlip = std::abs(lastSidewaysSlip_);
         const float gripF = fz * (std::abs(fwdSlip) <= forwardFriction.extremumSlip
                                       ? forwardFriction.extremumValue * forwardFriction.stiffness
                                       : forwardFriction.evaluate(fwdSlip));
         const float gripS = fz * (sideSlip <= sidewaysFriction.extremumSlip
                                       ? sidewaysFriction.extremumValue * sidewaysFriction.stiffness
                                       : sidewaysFriction.evaluate(sideSlip));
+        // Rolling: the force that makes the wheel roll on the ground at the end of this step.
         float fl = slipSpeed / (dt * (r * r / inertia + 1.f / m));
-        // A braked wheel at (almost) rest holds against the slope.
-        if (brakeTorque > 0 && std::abs(vf) < 0.5f) fl -= m * glm::dot(gravity, fwd);
+        const float omegaRoll = omega_ - fl * r * dt / inertia;
+        if (brakeTorque > 0) {
+            // The brake slows wheel and body together while the tyre grips: its torque acts on the
+            // wheel's inertia plus the body's share seen at the rim, and it cannot do more than stop.
+            const float coupled = inertia + m * r * r;
+            const float dw = std::min(brakeTorque * dt / coupled, std::abs(omegaRoll));
+            fl -= (omegaRoll >= 0 ? 1.f : -1.f) * m * r * dw / dt;
+            // At (almost) rest a braked wheel holds against the slope.
+            if (std::abs(vf) < 0.5f) fl -= m * glm::dot(gravity, fwd);
+        }
         // Sideways: cancel the sliding of this step and the slope's pull.
         float fs = -(vs / dt + glm::dot(gravity, side)) * m * 0.9f;
         fl = std::clamp(fl, -gripF, gripF);
@@ -186,9 +198,11 @@ void WheelCollider::physicsStep(float dt) {
         hit_.forwardSlip = (omega_ * r - vfAfter) / std::max(std::abs(vfAfter), 1.f);
         const float vsAfter = vs + fs * dt / m;
         hit_.sidewaysSlip = std::atan2(vsAfter, std::max(std::abs(vfAfter), 1.f));
+        lastForwardSlip_ = hit_.forwardSlip;
+        lastSidewaysSlip_ = hit_.sidewaysSlip;
     }
 
-    // Brakes take speed off the wheel; the ground passes it on to the body in the next step.
+    // The brake's own work on the wheel (it locks when the tyre slides or the body has stopped).
     const float brake = std::max(brakeTorque, 0.f) / inertia * dt;
     omega_ = std::abs(omega_) <= brake ? 0.f : omega_ - (omega_ > 0 ? brake : -brake);
 }

@@ -88,6 +88,7 @@ private:
     float travel_ = 1;
     float sprungMass_ = 0;
     bool lengthSet_ = false;
+    float lastForwardSlip_ = 0, lastSidewaysSlip_ = 0;
 };
 
 }  // namespace gw
