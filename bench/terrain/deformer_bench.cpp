@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -42,41 +43,40 @@ struct Scene {
     }
 };
 
-// Nanoseconds per memcpy of the window's heights and weights, over enough rounds to be stable.
-double memcpyNanos(const Sodwork::Area& a) {
-    const std::vector<float>& h = a.terrainHeights.values;
-    const std::vector<float>& w = a.terrainAlphas.values;
-    std::vector<float> hs(h.size()), ws(w.size());
-    constexpr int kRounds = 200000;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        std::memcpy(hs.data(), h.data(), h.size() * sizeof(float));
-        std::memcpy(ws.data(), w.data(), w.size() * sizeof(float));
-        benchmark::DoNotOptimize(hs.data());
-        benchmark::DoNotOptimize(ws.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kRounds;
-}
-
+// Each iteration times one dig and, right after it, a batch of memcpys of the window's heights and
+// weights, so that both see the same machine load; the ratio is taken from the two sums.
 void runDig(benchmark::State& state, bool delayedLod) {
     Scene s(delayedLod);
     Sodwork::Deformer& d = *s.deformer;
-    const double copyNs = memcpyNanos(*d.terrainArea);
-    int64_t n = 0;
-    const auto t0 = Clock::now();
+    const std::vector<float>& h = d.terrainArea->terrainHeights.values;
+    const std::vector<float>& w = d.terrainArea->terrainAlphas.values;
+    std::vector<float> hs(h.size()), ws(w.size());
+    constexpr int kCopies = 16;
+    double digNs = 0, copyNs = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         d.SubtractNow();
         d.Smooth();
         d.SetHeights();
         d.SetAlphas();
-        ++n;
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kCopies; ++i) {
+            std::memcpy(hs.data(), h.data(), h.size() * sizeof(float));
+            std::memcpy(ws.data(), w.data(), w.size() * sizeof(float));
+            benchmark::DoNotOptimize(hs.data());
+            benchmark::DoNotOptimize(ws.data());
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = Clock::now();
+        digNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        copyNs += std::chrono::duration<double, std::nano>(t2 - t1).count() / kCopies;
     }
-    const double digNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / static_cast<double>(n);
-    state.counters["memcpy_ns"] = copyNs;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["dig_ns"] = digNs / n;
+    state.counters["memcpy_ns"] = copyNs / n;
     state.counters["ratio"] = digNs / copyNs;
-    state.counters["window_samples"] = static_cast<double>(d.terrainArea->terrainHeights.values.size());
-    state.counters["window_weights"] = static_cast<double>(d.terrainArea->terrainAlphas.values.size());
+    state.counters["window_samples"] = static_cast<double>(h.size());
+    state.counters["window_weights"] = static_cast<double>(w.size());
 }
 
 void BM_Dig(benchmark::State& state) { runDig(state, true); }
@@ -93,6 +93,24 @@ void BM_DigAndFrameApply(benchmark::State& state) {
         d.SetAlphas();
         s.data->applyDelayedHeightmapModification();
     }
+}
+
+// The parts of the dig on their own.
+void BM_SmoothVolume(benchmark::State& state) {
+    Scene s(true);
+    for (auto _ : state) s.deformer->SmoothVolume(1.f);
+}
+void BM_SubtractVolume(benchmark::State& state) {
+    Scene s(true);
+    for (auto _ : state) s.deformer->SubtractVolume();
+}
+void BM_ColliderCentreHeight(benchmark::State& state) {
+    Scene s(true);
+    for (auto _ : state) benchmark::DoNotOptimize(s.deformer->ColliderCenterTerrainHeight());
+}
+void BM_SetHeights(benchmark::State& state) {
+    Scene s(true);
+    for (auto _ : state) s.deformer->SetHeights();
 }
 
 // A pure move: one window re-read per frame with the maps kept.
@@ -114,6 +132,10 @@ void BM_LocalMapsRebuild(benchmark::State& state) {
 BENCHMARK(BM_Dig);
 BENCHMARK(BM_DigImmediateLOD);
 BENCHMARK(BM_DigAndFrameApply);
+BENCHMARK(BM_SmoothVolume);
+BENCHMARK(BM_SubtractVolume);
+BENCHMARK(BM_SetHeights);
+BENCHMARK(BM_ColliderCentreHeight);
 BENCHMARK(BM_WindowReread);
 BENCHMARK(BM_LocalMapsRebuild);
 BENCHMARK_MAIN();

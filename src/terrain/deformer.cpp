@@ -28,6 +28,81 @@ void forInsideSamples(const std::optional<Grid<Vertex>>& map, gw::HeightBlock& h
     }
 }
 
+// Weights of the smoothing pass by ring (index 0 unused, 4 for every ring past 3) and by the number of
+// block members (index 0: 9, 1: 6, 2: 4), divided once per pass with the same arithmetic as per sample.
+struct SmoothWeights {
+    float c[5][3];
+    explicit SmoothWeights(float amount) {
+        const float ns[3] = {9.f, 6.f, 4.f};
+        for (int d = 1; d <= 4; ++d) {
+            const float w = d > 3 ? amount : static_cast<float>(d) / 10.f * amount;
+            for (int k = 0; k < 3; ++k) c[d][k] = w / ns[k];
+        }
+        for (int k = 0; k < 3; ++k) c[0][k] = 0.f;
+    }
+};
+
+// One sample of the smoothing pass (see SmoothVolume); `left` carries the new value of the sample
+// before it in its row. Any row and column, including the last inner ones, which leave out members.
+[[gnu::always_inline]] inline void smoothSample(float* h, int X, int Z, const SmoothWeights& sw, int i, int j,
+                                                float& left) {
+    const float* up = h + static_cast<size_t>(i - 1) * X;
+    float* mid = h + static_cast<size_t>(i) * X;
+    const float* dn = (i + 1 < Z - 1) ? mid + X : nullptr;
+    const bool nextIn = j + 1 < X - 1;
+    float b = up[j - 1] + up[j] + mid[j];
+    if (dn) b += dn[j - 1] + dn[j];
+    if (nextIn) {
+        b += up[j + 1] + mid[j + 1];
+        if (dn) b += dn[j + 1];
+    }
+    const int n = (dn ? 3 : 2) * (nextIn ? 3 : 2);
+    const int d = std::min({i, j, Z - 1 - i, X - 1 - j, 4});
+    const float s = mid[j];
+    const float t = b - static_cast<float>(n) * s;
+    left = (t + left) * sw.c[d][n == 9 ? 0 : (n == 6 ? 1 : 2)] + s;
+    mid[j] = left;
+}
+
+// One row's sweep state. Inside the window (full 3 x 3 blocks) the sums of the rows above and below
+// slide along with the sample, so each step adds one new column.
+struct SmoothRow {
+    float* h;
+    int X, Z, i;
+    float* mid;
+    const float* up;
+    const float* dn;
+    int ringI;
+    float left;
+    float u0 = 0, u1 = 0;  // up + dn at columns j - 1 and j
+
+    SmoothRow(float* h_, int X_, int Z_, int i_)
+        : h(h_), X(X_), Z(Z_), i(i_), mid(h_ + static_cast<size_t>(i_) * X_), up(mid - X_),
+          dn(i_ + 1 < Z_ - 1 ? mid + X_ : nullptr), ringI(std::min({i_, Z_ - 1 - i_, 4})), left(mid[0]) {}
+
+    [[gnu::always_inline]] void step(const SmoothWeights& sw, int j) {
+        if (!dn || j + 1 >= X - 1) {
+            smoothSample(h, X, Z, sw, i, j, left);
+            return;
+        }
+        // Columns j - 1 and j of the rows above and below are final by now (the row above is done up
+        // to j + 1 when this row reaches j), so they are summed when first needed and then kept.
+        if (j == 1) {
+            u0 = up[0] + dn[0];
+            u1 = up[1] + dn[1];
+        }
+        const float u2 = up[j + 1] + dn[j + 1];
+        const float b = u0 + u1 + u2 + mid[j] + mid[j + 1];
+        const int d = std::min({ringI, j, X - 1 - j});
+        const float s = mid[j];
+        const float t = b - 9.f * s;
+        left = (t + left) * sw.c[d][0] + s;
+        mid[j] = left;
+        u0 = u1;
+        u1 = u2;
+    }
+};
+
 }  // namespace
 
 // ---- copy edits -----------------------------------------------------------------------------------------
@@ -64,34 +139,26 @@ void Deformer::SmoothVolume(float amount) {
     const int X = hb.width, Z = hb.height;
     float* h = hb.values.data();
     // In place, row by row: a sample's mean already holds the new values of the samples before it.
-    // Neighbours on the last row or column are not counted; those on row or column 0 are. When a sample
-    // is reached, every member of its block but its left neighbour holds its final value for this
-    // sample already, so new = s + w * ((B + left) / n - s) with B known in advance. It is evaluated as
-    // s + (B - n s + left) * w / n: the row's sequential part is one add, one multiply and one add, and
-    // a flat stretch stays exactly as it is.
-    for (int i = 1; i < Z - 1; ++i) {
-        const float* up = h + static_cast<size_t>(i - 1) * X;
-        float* mid = h + static_cast<size_t>(i) * X;
-        const float* dn = (i + 1 < Z - 1) ? h + static_cast<size_t>(i + 1) * X : nullptr;
-        const int rows = dn ? 3 : 2;
-        const int ringI = std::min(i, Z - 1 - i);
-        float left = mid[0];
-        for (int j = 1; j < X - 1; ++j) {
-            const bool nextIn = j + 1 < X - 1;
-            float b = up[j - 1] + up[j] + mid[j];
-            if (dn) b += dn[j - 1] + dn[j];
-            if (nextIn) {
-                b += up[j + 1] + mid[j + 1];
-                if (dn) b += dn[j + 1];
+    // Neighbours on the last row or column are not counted; those on row or column 0 are.
+    //
+    // When a sample is reached, every member of its block but its left neighbour already holds the
+    // value it will have for this sample, so new = s + w * ((B + left) / n - s) with B known in advance.
+    // It is evaluated as s + (B - n s + left) * w / n: the sequential part is one add, one multiply and
+    // one add, and a flat stretch stays exactly as it is.
+    const SmoothWeights sw(amount);
+    // Two rows at once, the lower one two samples behind: sample (i + 1, j) needs row i's new values up
+    // to j + 1 and nothing of row i + 1 that row i still reads, so both rows give the values of the
+    // plain row-by-row order while their two chains overlap.
+    for (int i = 1; i < Z - 1; i += 2) {
+        SmoothRow a(h, X, Z, i);
+        if (i + 1 < Z - 1) {
+            SmoothRow b(h, X, Z, i + 1);
+            for (int k = 1; k < X - 1 + 2; ++k) {
+                if (k < X - 1) a.step(sw, k);
+                if (k - 2 >= 1) b.step(sw, k - 2);
             }
-            const int n = rows * (nextIn ? 3 : 2);
-            const int d = std::min({ringI, j, X - 1 - j});
-            const float w = d > 3 ? amount : static_cast<float>(d) / 10.f * amount;
-            const float s = mid[j];
-            const float c = w / static_cast<float>(n);
-            const float t = b - static_cast<float>(n) * s;
-            left = (t + left) * c + s;
-            mid[j] = left;
+        } else {
+            for (int j = 1; j < X - 1; ++j) a.step(sw, j);
         }
     }
 }
@@ -128,7 +195,12 @@ void Deformer::SetHeights() {
     if (!windowUsable()) return;
     if (useDelayedLOD) {
         terrainArea->SetHeightsDelayLOD();
-        DelayedLodFlush::request(gameObject().engine(), terrainArea->terrainData);
+        // Once per frame is enough: the flush applies everything written before the frame's end.
+        if (!lodFlush_) lodFlush_ = &DelayedLodFlush::of(gameObject().engine());
+        if (lodFlush_->generation() != lodGeneration_) {
+            lodFlush_->add(terrainArea->terrainData);
+            lodGeneration_ = lodFlush_->generation();
+        }
     } else {
         terrainArea->SetHeights();
     }
@@ -356,13 +428,16 @@ GW_REGISTER_COMPONENT_AS(Sodwork::BackupHeightmap, BackupHeightmap);
 
 // ---- delayed level of detail ----------------------------------------------------------------------------
 
-void DelayedLodFlush::request(gw::Engine& engine, const std::shared_ptr<gw::TerrainData>& data) {
+DelayedLodFlush& DelayedLodFlush::of(gw::Engine& engine) {
+    if (DelayedLodFlush* s = engine.service<DelayedLodFlush>()) return *s;
+    return engine.addService(std::make_unique<DelayedLodFlush>());
+}
+
+void DelayedLodFlush::add(const std::shared_ptr<gw::TerrainData>& data) {
     if (!data) return;
-    DelayedLodFlush* s = engine.service<DelayedLodFlush>();
-    if (!s) s = &engine.addService(std::make_unique<DelayedLodFlush>());
-    for (const auto& w : s->pending_)
+    for (const auto& w : pending_)
         if (w.lock() == data) return;
-    s->pending_.push_back(data);
+    pending_.push_back(data);
 }
 
 void DelayedLodFlush::frameEnd() {
@@ -370,6 +445,7 @@ void DelayedLodFlush::frameEnd() {
         if (auto d = w.lock())
             if (d->hasDelayedHeightmapModification()) d->applyDelayedHeightmapModification();
     pending_.clear();
+    ++generation_;
 }
 
 }  // namespace Sodwork

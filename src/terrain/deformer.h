@@ -18,6 +18,8 @@
 
 namespace Sodwork {
 
+class DelayedLodFlush;
+
 class Deformer : public gw::Behaviour {
 public:
     // ---- set on the scene object
@@ -103,6 +105,9 @@ private:
     bool windowUsable() const { return terrainArea && terrainArea->Usable(); }
     // Window sizes the maps were built for; a re-read of another size rebuilds them.
     uint64_t mapBuilds_ = 0;
+    // The engine's flush service and its generation when this deformer's terrain was last handed to it.
+    DelayedLodFlush* lodFlush_ = nullptr;
+    uint64_t lodGeneration_ = ~0ull;
     int mapVertSizeX_ = 0, mapVertSizeZ_ = 0, mapAlphaSizeX_ = 0, mapAlphaSizeZ_ = 0;
 };
 
@@ -131,11 +136,17 @@ public:
 // so that the drawn terrain follows the digging.
 class DelayedLodFlush : public gw::EngineService {
 public:
-    static void request(gw::Engine& engine, const std::shared_ptr<gw::TerrainData>& data);
+    // The engine's flush service, added on first use.
+    static DelayedLodFlush& of(gw::Engine& engine);
+    static void request(gw::Engine& engine, const std::shared_ptr<gw::TerrainData>& data) { of(engine).add(data); }
+    void add(const std::shared_ptr<gw::TerrainData>& data);
+    // Increases at every frame end, when the pending terrains have been applied.
+    uint64_t generation() const { return generation_; }
     void frameEnd() override;
 
 private:
     std::vector<std::weak_ptr<gw::TerrainData>> pending_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace Sodwork
