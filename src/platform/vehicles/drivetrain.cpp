@@ -51,6 +51,8 @@ void Drivetrain::init() {
     if (initialised_) return;
     initialised_ = true;
     captureInitial();
+    if (topGear() < 2)
+        Log::warning("Drivetrain on " + name() + ": the gear table needs reverse, neutral and at least one forward gear");
     gear_ = (startGear >= 0 && startGear <= topGear()) ? startGear : std::min(1, std::max(0, topGear()));
     if (startGear < 0 || startGear > topGear())
         Log::warning("Drivetrain on " + name() + ": start gear " + std::to_string(startGear) +

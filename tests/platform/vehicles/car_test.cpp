@@ -159,6 +159,36 @@ TEST_F(CarTest, AutomaticFromRestShiftsIntoSecondGearAtASpeedThatFitsTheRatios) 
     EXPECT_LE(drive->rpm(), drive->maxRpm);
 }
 
+TEST_F(CarTest, HookRequestsReachTheDrivetrainAndABadGearIsReportedOnce) {
+    makeGround();
+    makeCar([](Drivetrain& d) { d.startRunning = false; });
+    run(0.2f);
+    EXPECT_FALSE(drive->engineOn());
+    car->want.startEngine = true;
+    run(0.1f);
+    EXPECT_TRUE(drive->cranking() || drive->engineOn());
+    car->want.startEngine = false;
+    run(1.f);
+    EXPECT_TRUE(drive->engineOn());
+
+    LogCapture log;
+    car->holdGear = false;
+    car->want.targetGear = 9;  // an H-shifter gate the gearbox does not have, held for many frames
+    run(0.5f);
+    EXPECT_EQ(drive->gear(), 1);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    car->want.targetGear = 3;
+    run(0.1f);
+    EXPECT_EQ(drive->gear(), 3);
+    EXPECT_EQ(car->lastInput().targetGear, 3);
+    // Brakes and handbrake reach the wheels in the next physics step (no smoothing times set here).
+    car->want.brake = 0.5f;
+    car->want.handbrake = 1;
+    run(2 * 0.035f);
+    EXPECT_FLOAT_EQ(car->wheels[0].collider->brakeTorque, 0.5f * car->brakeTorque);
+    EXPECT_FLOAT_EQ(car->wheels[2].collider->brakeTorque, 0.5f * car->brakeTorque + car->handbrakeTorque);
+}
+
 TEST_F(CarTest, ReverseMovesBackwards) {
     makeGround();
     makeCar();

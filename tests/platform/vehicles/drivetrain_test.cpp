@@ -41,6 +41,25 @@ TEST_F(DrivetrainTest, GearsOutsideTheTableAreRefused) {
     EXPECT_EQ(dt->gear(), 6);
 }
 
+TEST_F(DrivetrainTest, BadTuningAndInputsAreReportedAndHarmless) {
+    LogCapture log;
+    dt->gearRatios.clear();
+    DrivetrainInput in;
+    in.throttle = NAN;
+    in.wheelRpm = INFINITY;
+    in.clutchPedal = NAN;
+    EXPECT_EQ(dt->step(in, kDt), 0.f);
+    EXPECT_TRUE(log.contains("gear table needs"));
+    EXPECT_FALSE(dt->shiftTo(0));
+    EXPECT_TRUE(std::isfinite(dt->rpm()));
+    EXPECT_EQ(dt->step({}, 0.f), 0.f);   // no time, no change
+    EXPECT_EQ(dt->step({}, -1.f), 0.f);
+    dt->setVelocity(-3.f);
+    EXPECT_EQ(dt->velocity(), 3.f);
+    dt->setVelocity(NAN);
+    EXPECT_EQ(dt->velocity(), 0.f);
+}
+
 TEST_F(DrivetrainTest, ReverseDrivesBackwardsWhateverTheSignOfItsRatio) {
     dt->gearRatios[0] = 3.5f;  // written positive in a template
     EXPECT_FLOAT_EQ(dt->gearRatio(0), -3.5f);
