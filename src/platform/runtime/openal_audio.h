@@ -1,76 +1,72 @@
 #pragma once
-// Sound through OpenAL Soft: WAV clips from content/sounds, sources with position, pitch, gain and
-// looping, and one listener. The audio module's backend interface is implemented on top of this.
+// The audio module's back end on OpenAL Soft: a voice is an OpenAL source, a clip's samples fill one
+// buffer per clip (a mono mix-down as well for positional voices, since OpenAL only places mono sound).
 //
 // Positions are in the engine's left-handed world; the one flip to OpenAL's right-handed space
-// (z negated) is here. Without a sound device create() returns null and says so once in the log:
-// the game then runs silent.
+// (z negated) is here. Without a sound device create() returns null and says so once in the log,
+// and makeAudioBackend() falls back to the silent back end: the game then runs silent.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "platform/engine/math.h"
+#include "platform/audio/audio_backend.h"
 
 namespace gw {
 
-class OpenAlAudio {
+class OpenAlBackend final : public AudioBackend {
 public:
-    using ClipId = int;    // 0: none
-    using SourceId = int;  // 0: none
+    static std::unique_ptr<OpenAlBackend> create();
+    ~OpenAlBackend() override;
+    OpenAlBackend(const OpenAlBackend&) = delete;
+    OpenAlBackend& operator=(const OpenAlBackend&) = delete;
 
-    static std::unique_ptr<OpenAlAudio> create();
-    ~OpenAlAudio();
-    OpenAlAudio(const OpenAlAudio&) = delete;
-    OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+    VoiceId createVoice() override;
+    void destroyVoice(VoiceId v) override;
+    void setClip(VoiceId v, std::shared_ptr<const AudioClip> clip) override;
+    void setParams(VoiceId v, const VoiceParams& p) override;
+    void play(VoiceId v, float offset = 0) override;
+    void stop(VoiceId v) override;
+    void pause(VoiceId v) override;
+    void resume(VoiceId v) override;
+    void seek(VoiceId v, float seconds) override;
+    VoiceState state(VoiceId v) const override;
+    float playbackTime(VoiceId v) const override;
+    void setListener(const ListenerParams& p) override;
+    void update(float dt) override;
 
-    // A WAV file under content/sounds, loaded once per name; 0 (logged) when refused, missing or unreadable.
-    ClipId loadClip(const std::string& file);
-    // Decoded 16-bit PCM (1 or 2 channels) as a clip; 0 (logged) for bad input.
-    ClipId clipFromPcm(const std::int16_t* samples, int frames, int channels, int rate, const std::string& name = "");
-    float clipLength(ClipId clip) const;  // seconds, 0 for an unknown clip
-
-    SourceId createSource();
-    void destroySource(SourceId source);
-    void setClip(SourceId source, ClipId clip);
-    void play(SourceId source);
-    void pause(SourceId source);
-    void stop(SourceId source);
-    bool isPlaying(SourceId source) const;
-    void setPosition(SourceId source, const Vec3& world);
-    void setPitch(SourceId source, float pitch);
-    void setGain(SourceId source, float gain);
-    void setLooping(SourceId source, bool loop);
-    // Spatial sources fade with distance beyond minDistance; others play at the listener.
-    void setSpatial(SourceId source, bool spatial, float minDistance = 1.0f, float maxDistance = 500.0f);
-    float playbackTime(SourceId source) const;  // seconds into the clip
-
-    void setListener(const Vec3& position, const Quat& rotation);
-    void setListenerGain(float gain);
-    // Pauses or resumes every playing source at once.
-    void setPaused(bool paused);
-
-    int sourceCount() const { return static_cast<int>(sources_.size()); }
-    std::string deviceName() const { return deviceName_; }
+    const std::string& deviceName() const { return deviceName_; }
+    int voiceCount() const { return static_cast<int>(voices_.size()); }
 
 private:
-    OpenAlAudio() = default;
-    unsigned source(SourceId id) const;
+    OpenAlBackend() = default;
+    struct Buffers {
+        std::weak_ptr<const AudioClip> clip;
+        unsigned original = 0;  // the clip's channels (more than two mixed down to stereo)
+        unsigned mono = 0;      // made on first positional use
+    };
+    struct Voice {
+        unsigned source = 0;
+        std::shared_ptr<const AudioClip> clip;
+        bool positional = false;
+        bool bound = false;  // a buffer is attached for the current clip and mode
+    };
+    Voice* find(VoiceId v);
+    const Voice* find(VoiceId v) const;
+    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip, bool mono);
+    void bind(Voice& v);
+    void makeCurrent() const;
 
     void* device_ = nullptr;
     void* context_ = nullptr;
     std::string deviceName_;
-    std::map<std::string, ClipId> clipsByName_;
-    struct Clip {
-        unsigned buffer = 0;
-        float seconds = 0;
-    };
-    std::map<ClipId, Clip> clips_;
-    std::map<SourceId, unsigned> sources_;
-    std::map<SourceId, bool> pausedByUs_;
-    ClipId nextClip_ = 1;
-    SourceId nextSource_ = 1;
+    std::map<const AudioClip*, Buffers> buffers_;
+    std::map<VoiceId, Voice> voices_;
+    VoiceId next_ = 1;
 };
+
+// OpenAL when a sound device opens, else the silent back end (said once in the log).
+std::unique_ptr<AudioBackend> makeAudioBackend();
 
 }  // namespace gw

@@ -263,10 +263,14 @@ void RenderBridge::collect(Engine& engine) {
     scene_.clear();
     collectCameras();
     collectEnvironment(engine);
-    collectMeshes(engine);
+    // One walk over the objects for the components without a registry of their own.
+    for (GameObject* go : engine.allObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        if (auto* r = go->getComponent<MeshRenderer>()) collectMesh(*r);
+        if (auto* p = go->getComponent<ParticleSystem>()) collectParticles(*p);
+        if (auto* l = go->getComponent<LineRenderer>()) collectLine(*l);
+    }
     collectTerrains(engine);
-    collectParticles(engine);
-    collectLines(engine);
     for (auto& [id, c] : contributors_)
         if (c) c(scene_);
     sweep();
@@ -308,7 +312,7 @@ void RenderBridge::collectCameras() {
     }
 }
 
-void RenderBridge::collectEnvironment(Engine&) {
+void RenderBridge::collectEnvironment(Engine& engine) {
     gfx::Environment& env = scene_.environment;
     env = gfx::Environment{};
     const RenderSettingsData& rs = RenderSettings::get();
@@ -333,28 +337,44 @@ void RenderBridge::collectEnvironment(Engine&) {
     env.sky.top = toColour(rs.skyTopColor);
     env.sky.horizon = toColour(rs.skyHorizonColor);
     env.sky.bottom = toColour(rs.skyBottomColor);
-    for (Light* l : Light::allLights()) {
-        if (l->type != LightType::Directional) continue;
-        env.sun.direction = l->transform().forward();
-        env.sun.colour = toColour(l->color);
-        env.sun.intensity = l->intensity;
-        break;
+    // Finding the sun walks every object: look again only when objects came or went, the last one
+    // stopped qualifying, or now and then (a light switched on or made directional).
+    Light* sun = sun_.get();
+    const bool lost = hadSun_ && !(sun && sun->isActiveAndEnabled() && sun->type == LightType::Directional);
+    if (lost || !sunChecked_ || engine.objectCount() != sunObjectCount_ || generation_ >= sunCheckedAt_ + 30) {
+        sun = nullptr;
+        for (Light* l : Light::allLights())
+            if (l->type == LightType::Directional && l->isActiveAndEnabled()) {
+                sun = l;
+                break;
+            }
+        sun_ = Ref<Light>(sun);
+        hadSun_ = sun != nullptr;
+        sunChecked_ = true;
+        sunObjectCount_ = engine.objectCount();
+        sunCheckedAt_ = generation_;
+    }
+    if (sun) {
+        env.sun.direction = sun->transform().forward();
+        env.sun.colour = toColour(sun->color);
+        env.sun.intensity = sun->intensity;
     }
 }
 
-void RenderBridge::collectMeshes(Engine& engine) {
-    for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled()) continue;
+void RenderBridge::collectMesh(MeshRenderer& mr) {
+    MeshRenderer* r = &mr;
+    {
+        if (!r->enabled()) return;
         const MeshFilter* f = r->getComponent<MeshFilter>();
-        if (!f) continue;
+        if (!f) return;
         const bool own = f->hasOwnMesh();
         std::shared_ptr<const Mesh> shared = own ? nullptr : f->sharedMesh();
         const Mesh* mesh = f->drawnMesh();
-        if (!mesh || mesh->vertexCount() == 0) continue;
+        if (!mesh || mesh->vertexCount() == 0) return;
         const gfx::Mesh* gpu = gpuMesh(f->instanceId(), mesh, shared, own);
-        if (!gpu) continue;
+        if (!gpu) return;
         const auto& mats = r->sharedMaterials();
-        if (mats.empty() || !mats[0]) continue;
+        if (mats.empty() || !mats[0]) return;
         gfx::DrawItem item;
         item.mesh = gpu;
         item.model = r->transform().localToWorld();
@@ -365,8 +385,8 @@ void RenderBridge::collectMeshes(Engine& engine) {
 }
 
 void RenderBridge::collectTerrains(Engine& engine) {
-    for (Terrain* t : engine.findObjectsOfType<Terrain>()) {
-        if (!t->enabled()) continue;
+    for (Terrain* t : Terrain::activeTerrains()) {
+        if (&t->gameObject().engine() != &engine) continue;
         const std::shared_ptr<TerrainData>& data = t->sharedTerrainData();
         if (!data) continue;
         auto& e = terrains_[data.get()];
@@ -428,9 +448,10 @@ void RenderBridge::collectTerrains(Engine& engine) {
     }
 }
 
-void RenderBridge::collectParticles(Engine& engine) {
-    for (ParticleSystem* ps : engine.findObjectsOfType<ParticleSystem>()) {
-        if (!ps->enabled() || ps->particleCount() == 0) continue;
+void RenderBridge::collectParticles(ParticleSystem& system) {
+    ParticleSystem* ps = &system;
+    {
+        if (!ps->enabled() || ps->particleCount() == 0) return;
         auto& e = particles_[ps->instanceId()];
         if (!e) e = std::make_unique<ParticleEntry>();
         gfx::ParticleBatch& b = e->batch;
@@ -451,9 +472,10 @@ void RenderBridge::collectParticles(Engine& engine) {
     }
 }
 
-void RenderBridge::collectLines(Engine& engine) {
-    for (LineRenderer* lr : engine.findObjectsOfType<LineRenderer>()) {
-        if (!lr->enabled() || lr->positionCount() < 2) continue;
+void RenderBridge::collectLine(LineRenderer& line) {
+    LineRenderer* lr = &line;
+    {
+        if (!lr->enabled() || lr->positionCount() < 2) return;
         auto& e = lines_[lr->instanceId()];
         if (!e) e = std::make_unique<LineEntry>();
         gfx::LineStrip& s = e->strip;
@@ -473,6 +495,10 @@ void RenderBridge::collectLines(Engine& engine) {
 }
 
 void RenderBridge::sweep() {
+    std::erase_if(particles_, [&](auto& kv) { return kv.second->seen != generation_; });
+    std::erase_if(lines_, [&](auto& kv) { return kv.second->seen != generation_; });
+    // The long-lived caches are looked over now and then, not every frame.
+    if (generation_ % 60 != 0) return;
     auto stale = [this](std::uint64_t seen, std::uint64_t keep) { return seen + keep < generation_; };
     std::erase_if(meshes_, [&](auto& kv) { return stale(kv.second->seen, kKeepUnused); });
     std::erase_if(ownMeshes_, [&](auto& kv) { return stale(kv.second->seen, kKeepUnused); });
@@ -487,8 +513,6 @@ void RenderBridge::sweep() {
         if (auto d = kv.second->source.lock()) d->removeChangeListener(kv.second->listener);
         return true;
     });
-    std::erase_if(particles_, [&](auto& kv) { return kv.second->seen != generation_; });
-    std::erase_if(lines_, [&](auto& kv) { return kv.second->seen != generation_; });
     std::erase_if(uiTextures_, [](auto& kv) { return kv.second.expired(); });
 }
 

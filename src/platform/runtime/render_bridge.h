@@ -21,8 +21,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/engine/object.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/ui_canvas.h"
@@ -30,7 +32,11 @@
 namespace gw {
 
 class Engine;
+class Light;
+class LineRenderer;
 class Mesh;
+class MeshRenderer;
+class ParticleSystem;
 class Material;
 class RenderTexture;
 class TerrainData;
@@ -96,10 +102,10 @@ private:
     const gfx::Material* gpuMaterial(const std::shared_ptr<Material>& material);
     void collectCameras();
     void collectEnvironment(Engine& engine);
-    void collectMeshes(Engine& engine);
+    void collectMesh(MeshRenderer& renderer);
     void collectTerrains(Engine& engine);
-    void collectParticles(Engine& engine);
-    void collectLines(Engine& engine);
+    void collectParticles(ParticleSystem& system);
+    void collectLine(LineRenderer& line);
     void sweep();
     void drawUi(glm::ivec2 framebufferSize);
     void drawCommand(const UIDrawCommand& c, float k, glm::vec2 offset);
@@ -112,10 +118,15 @@ private:
     std::vector<gfx::Camera> cameras_;
     std::vector<UIRoot*> uiRoots_;
     std::uint64_t generation_ = 0;
+    Ref<Light> sun_;
+    bool hadSun_ = false;
+    bool sunChecked_ = false;
+    size_t sunObjectCount_ = 0;
+    std::uint64_t sunCheckedAt_ = 0;
 
-    std::map<const Mesh*, std::unique_ptr<MeshEntry>> meshes_;               // shared meshes
-    std::map<std::uint64_t, std::unique_ptr<OwnMeshEntry>> ownMeshes_;       // by MeshFilter id
-    std::map<const Material*, std::unique_ptr<MaterialEntry>> materials_;
+    std::unordered_map<const Mesh*, std::unique_ptr<MeshEntry>> meshes_;               // shared meshes
+    std::unordered_map<std::uint64_t, std::unique_ptr<OwnMeshEntry>> ownMeshes_;       // by MeshFilter id
+    std::unordered_map<const Material*, std::unique_ptr<MaterialEntry>> materials_;
     std::map<const TerrainData*, std::unique_ptr<TerrainEntry>> terrains_;
     std::map<std::uint64_t, std::unique_ptr<ParticleEntry>> particles_;     // by ParticleSystem id
     std::map<std::uint64_t, std::unique_ptr<LineEntry>> lines_;             // by LineRenderer id

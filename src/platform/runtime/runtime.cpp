@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs.h"
@@ -39,7 +40,11 @@ std::unique_ptr<Runtime> Runtime::create(Engine& engine, const RuntimeOptions& o
             Log::warning(std::string("Runtime: no controller or sensor support: ") + SDL_GetError());
     }
     rt->input_ = std::make_unique<InputFeeder>(InputState::global());
-    if (options.audio) rt->audio_ = OpenAlAudio::create();
+    // Sound sources made from now on play through OpenAL; the engine's audio system starts now so
+    // that a missing device is reported at start-up.
+    AudioSystem::setBackendFactory(options.audio ? std::function<std::unique_ptr<AudioBackend>()>(makeAudioBackend)
+                                                 : nullptr);
+    AudioSystem::of(engine);
     rt->screenshotDir_ = options.screenshotDirectory;
     if (rt->screenshotDir_.empty())
         rt->screenshotDir_ = (FilePrefStore::defaultFile().parent_path() / "screenshots").string();
@@ -52,7 +57,6 @@ Runtime::Runtime(Engine& engine) : engine_(engine) {}
 
 Runtime::~Runtime() {
     if (window_) window_->makeCurrent();
-    audio_.reset();
     input_.reset();
     bridge_.reset();
     if (subsystems_) SDL_QuitSubSystem(kInputSystems);

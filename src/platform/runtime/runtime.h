@@ -11,6 +11,8 @@
 // One frame: poll SDL events (window close quits, F11 toggles fullscreen, F12 saves a screenshot,
 // the rest goes to the input feeder), publish the input, step the engine by the real time since the
 // last frame (capped) or a fixed delta, draw the scene and the UI, save requested screenshots, swap.
+// Sound: the engine's AudioSystem gets the OpenAL back end (AudioSystem::setBackendFactory), and
+// follows the active AudioListener itself.
 
 #include <memory>
 #include <string>
@@ -22,12 +24,11 @@ namespace gw {
 
 class Engine;
 class InputFeeder;
-class OpenAlAudio;
 class RenderBridge;
 
 struct RuntimeOptions {
     gfx::WindowDesc window;
-    bool audio = true;        // open the sound device (silent, with one log line, when there is none)
+    bool audio = true;        // sound through OpenAL (silent, with one log line, when there is no device)
     bool controllers = true;  // open game controllers and sensors (off in headless mode)
     float fixedDelta = 0.0f;  // > 0: every frame steps this much (tests, benchmarks, recordings)
     float maxDelta = 0.1f;    // a longer real frame (a stall, a breakpoint) steps only this much
@@ -58,7 +59,6 @@ public:
     gfx::Window& window() { return *window_; }
     RenderBridge& bridge() { return *bridge_; }
     InputFeeder& input() { return *input_; }
-    OpenAlAudio* audio() { return audio_.get(); }  // null when silent
     Engine& engine() { return engine_; }
     float lastDelta() const { return lastDelta_; }
     const std::string& screenshotDirectory() const { return screenshotDir_; }
@@ -74,7 +74,6 @@ private:
     std::unique_ptr<gfx::Window> window_;
     std::unique_ptr<RenderBridge> bridge_;
     std::unique_ptr<InputFeeder> input_;
-    std::unique_ptr<OpenAlAudio> audio_;
     std::string screenshotDir_;
     bool screenshotPending_ = false;
     std::string screenshotPath_;

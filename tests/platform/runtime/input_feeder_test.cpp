@@ -131,7 +131,9 @@ TEST_F(FeederTest, FingersBecomeTouchesAndTheirMouseEchoIsIgnored) {
     feeder.update(1.f / 60.f);
     ASSERT_EQ(Input::touchCount(), 2);
     for (const auto& t : Input::touches()) {
-        if (t.phase == gw::TouchPhase::Began) EXPECT_NE(t.fingerId, second);
+        if (t.phase == gw::TouchPhase::Began) {
+            EXPECT_NE(t.fingerId, second);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/gfx/texture.h"
 #include "platform/render/render_settings.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/runtime/openal_audio.h"
 #include "platform/runtime/render_bridge.h"
 #include "platform/runtime/runtime.h"
@@ -112,13 +113,39 @@ TEST_F(RuntimeTest, TheDemoSceneLoadsAndShowsSomething) {
 
 TEST(OpenAlAudioTest, WithoutADeviceTheGameIsSilentAndSaysSoOnce) {
     gw::LogCapture log;
-    auto first = gw::OpenAlAudio::create();
+    auto first = gw::OpenAlBackend::create();
     if (first) GTEST_SKIP() << "this machine has a sound device: " << first->deviceName();
-    auto second = gw::OpenAlAudio::create();
-    EXPECT_FALSE(second);
+    auto fallback = gw::makeAudioBackend();
+    ASSERT_TRUE(fallback);
+    EXPECT_TRUE(dynamic_cast<gw::SilentAudioBackend*>(fallback.get()));
     int said = 0;
     for (const auto& l : log.lines()) said += l.text.find("runs silent") != std::string::npos;
     EXPECT_LE(said, 1) << "said at most once per process";
+}
+
+TEST(OpenAlAudioTest, VoicesPlayClipsWhenADeviceExists) {
+    auto al = gw::OpenAlBackend::create();
+    if (!al) GTEST_SKIP() << "no sound device";
+    std::vector<int16_t> tone(44100 / 2 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>((i / 50) % 2 ? 3000 : -3000);
+    auto clip = gw::AudioClip::fromSamples("tone", tone, 2, 44100);
+    const gw::VoiceId v = al->createVoice();
+    ASSERT_NE(v, 0u);
+    al->setClip(v, clip);
+    gw::VoiceParams p;
+    p.spatialBlend = 1;  // stereo clip placed in the world: played from its mono mix
+    p.position = {0, 0, 5};
+    p.loop = true;
+    al->setParams(v, p);
+    al->play(v, 0.1f);
+    EXPECT_EQ(al->state(v), gw::VoiceState::Playing);
+    al->pause(v);
+    EXPECT_EQ(al->state(v), gw::VoiceState::Paused);
+    al->resume(v);
+    al->stop(v);
+    EXPECT_EQ(al->state(v), gw::VoiceState::Stopped);
+    al->destroyVoice(v);
+    EXPECT_EQ(al->voiceCount(), 0);
 }
 
 }  // namespace
