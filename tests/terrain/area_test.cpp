@@ -141,3 +141,26 @@ TEST_F(AreaTest, WindowOutsideReadsNothingAndKeepsTheCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AreaTest, EmptyWeightWindowMeansNoWork) {
+    makeTerrain();
+    // Padded box -10..1 in X: one height sample (1) and no weight cell (they start at 2).
+    gw::LogCapture log;
+    Deformer* d = sphereDeformer({-4.5f, 5, 16}, 0.5f);
+    const Area& a = *d->terrainArea;
+    EXPECT_FALSE(a.outsideTerrainBounds);
+    EXPECT_EQ(a.vertSizeX, 1);
+    EXPECT_EQ(a.alphaColumnSizeX, 0);
+    EXPECT_TRUE(a.terrainAlphas.empty());
+    EXPECT_TRUE(a.alphaColumns.empty());
+    const uint64_t version = data->alphamapsVersion();
+    d->TextureNow();
+    d->SetAlphas();
+    d->SmoothNow();
+    EXPECT_EQ(data->alphamapsVersion(), version);
+    EXPECT_EQ(log.count(gw::LogLevel::Warning) + log.errors(), 0);
+}
+
+}  // namespace

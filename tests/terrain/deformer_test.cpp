@@ -379,3 +379,43 @@ TEST_F(DeformerTest, ExcavatorDigSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeformerTest, SceneContentAndTheTerrainColliderSeeTheDig) {
+    const char* scene = R"({"objects": [
+        {"name": "Ground", "components": [
+            {"type": "Terrain", "heightmapResolution": 33, "alphamapResolution": 32, "alphamapLayers": 4,
+             "size": [32, 10, 32]},
+            {"type": "TerrainCollider"}]},
+        {"name": "deformer_sphere", "position": [16, 5, 16], "components": [
+            {"type": "SphereCollider", "radius": 2},
+            {"type": "Deformer", "terrainAreaPadding": 4, "smoothAmount": 0.5, "HeightFitType": 1,
+             "useDelayedLOD": false, "terrain": "/Ground#Terrain"}]}]})";
+    ASSERT_TRUE(engine.loadSceneFromText("dig", scene, gw::LoadMode::Single));
+    engine.step(0.02f);
+    auto* d = engine.findObjectOfType<Deformer>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->terrainAreaPadding, 4);
+    EXPECT_EQ(d->smoothAmount, 0.5f);
+    EXPECT_EQ(d->HeightFitType, LocalHeightMap::ColliderFitType::ColumnFit);
+    EXPECT_FALSE(d->useDelayedLOD);
+    ASSERT_TRUE(d->terrain);
+    auto* ground = engine.find("Ground")->getComponent<gw::TerrainCollider>();
+    ASSERT_TRUE(ground);
+    // The terrain starts flat at its base; raise it to half height, then dig.
+    gw::TerrainData* td = d->terrain->terrainData();
+    td->setHeights(0, 0, gw::HeightBlock(33, 33, 0.5f));
+    d->transform().setPosition({16, 5.01f, 16});
+    engine.step(0.02f);
+    const auto before = ground->raycast(gw::Vec3(16, 20, 16), gw::Vec3(0, -1, 0), 100.f);
+    ASSERT_TRUE(before);
+    EXPECT_NEAR(before->point.y, 5.f, 1e-3f);
+    d->SubtractNow();
+    engine.step(0.02f);
+    const auto after = ground->raycast(gw::Vec3(16, 20, 16), gw::Vec3(0, -1, 0), 100.f);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->point.y, 5.01f - 2.f, 1e-2f);
+}
+
+}  // namespace
