@@ -17,6 +17,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/ui/ui_root.h"
 #include "platform/ui/widget.h"
+#include "platform/vehicles/skid_marks.h"
 
 namespace gw {
 
@@ -103,6 +104,12 @@ struct RenderBridge::ParticleEntry {
 
 struct RenderBridge::LineEntry {
     gfx::LineStrip strip;
+    std::uint64_t seen = 0;
+};
+
+struct RenderBridge::SkidEntry {
+    gfx::QuadBatch batch;
+    std::uint64_t version = 0;
     std::uint64_t seen = 0;
 };
 
@@ -269,6 +276,7 @@ void RenderBridge::collect(Engine& engine) {
         if (auto* r = go->getComponent<MeshRenderer>()) collectMesh(*r);
         if (auto* p = go->getComponent<ParticleSystem>()) collectParticles(*p);
         if (auto* l = go->getComponent<LineRenderer>()) collectLine(*l);
+        if (auto* m = go->getComponent<SkidMarks>()) collectSkidMarks(*m);
     }
     collectTerrains(engine);
     for (auto& [id, c] : contributors_)
@@ -494,9 +502,40 @@ void RenderBridge::collectLine(LineRenderer& line) {
     }
 }
 
+void RenderBridge::collectSkidMarks(SkidMarks& marks) {
+    if (!marks.enabled() || marks.count() < 2) return;
+    auto& e = skids_[marks.instanceId()];
+    if (!e) e = std::make_unique<SkidEntry>();
+    if (e->version != marks.version()) {
+        e->version = marks.version();
+        auto& v = e->batch.vertices;
+        v.clear();
+        // A strip from each point's predecessor to it, lifted off the ground against z-fighting.
+        for (int i = 0; i < marks.count(); ++i) {
+            const int j = marks.joinedTo(i);
+            if (j < 0) continue;
+            const SkidMark& a = marks.at(j);
+            const SkidMark& b = marks.at(i);
+            const Vec3 pa = a.position + a.normal * 0.02f, pb = b.position + b.normal * 0.02f;
+            const Vec3 ha = a.side * (a.width * 0.5f), hb = b.side * (b.width * 0.5f);
+            gfx::Colour ca = toColour(marks.color), cb = ca;
+            ca.a *= std::clamp(a.intensity, 0.0f, 1.0f);
+            cb.a *= std::clamp(b.intensity, 0.0f, 1.0f);
+            v.push_back({pa - ha, {0, 0}, ca});
+            v.push_back({pb - hb, {0, 1}, cb});
+            v.push_back({pb + hb, {1, 1}, cb});
+            v.push_back({pa + ha, {1, 0}, ca});
+        }
+    }
+    e->batch.layer = marks.gameObject().layer();
+    e->seen = generation_;
+    if (!e->batch.vertices.empty()) scene_.quads.push_back(&e->batch);
+}
+
 void RenderBridge::sweep() {
     std::erase_if(particles_, [&](auto& kv) { return kv.second->seen != generation_; });
     std::erase_if(lines_, [&](auto& kv) { return kv.second->seen != generation_; });
+    std::erase_if(skids_, [&](auto& kv) { return kv.second->seen != generation_; });
     // The long-lived caches are looked over now and then, not every frame.
     if (generation_ % 60 != 0) return;
     auto stale = [this](std::uint64_t seen, std::uint64_t keep) { return seen + keep < generation_; };

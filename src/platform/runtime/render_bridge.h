@@ -11,7 +11,8 @@
 //   - the first enabled directional Light as the sun (none: the back end's default sun);
 //   - RenderSettings: fog (linear; exponential modes approximated), ambient light, sky colours;
 //   - every enabled physics Terrain, re-uploading only the regions its TerrainData reports written;
-//   - ParticleSystem particles as billboards and LineRenderer points as ribbons;
+//   - ParticleSystem particles as billboards, LineRenderer points as ribbons, and the vehicle
+//     package's SkidMarks as ground quads (rebuilt when their version changes);
 //   - the UI of every active UIRoot, through gfx::UiCanvas (the text-measure hook is installed).
 //
 // Needs a current GL context for create(), collect() and render().
@@ -39,6 +40,7 @@ class MeshRenderer;
 class ParticleSystem;
 class Material;
 class RenderTexture;
+class SkidMarks;
 class TerrainData;
 class UIRoot;
 struct UIDrawCommand;
@@ -95,6 +97,7 @@ private:
     struct ParticleEntry;
     struct LineEntry;
     struct TargetEntry;
+    struct SkidEntry;
 
     RenderBridge() = default;
     const gfx::Mesh* gpuMesh(std::uint64_t filterId, const Mesh* mesh, const std::shared_ptr<const Mesh>& shared,
@@ -106,6 +109,7 @@ private:
     void collectTerrains(Engine& engine);
     void collectParticles(ParticleSystem& system);
     void collectLine(LineRenderer& line);
+    void collectSkidMarks(SkidMarks& marks);
     void sweep();
     void drawUi(glm::ivec2 framebufferSize);
     void drawCommand(const UIDrawCommand& c, float k, glm::vec2 offset);
@@ -130,6 +134,7 @@ private:
     std::map<const TerrainData*, std::unique_ptr<TerrainEntry>> terrains_;
     std::map<std::uint64_t, std::unique_ptr<ParticleEntry>> particles_;     // by ParticleSystem id
     std::map<std::uint64_t, std::unique_ptr<LineEntry>> lines_;             // by LineRenderer id
+    std::map<std::uint64_t, std::unique_ptr<SkidEntry>> skids_;              // by SkidMarks id
     std::map<int, std::unique_ptr<TargetEntry>> targets_;                   // by gw::RenderTexture id
     std::map<std::string, std::shared_ptr<gfx::Texture>> textures_;
     std::map<const void*, std::weak_ptr<gfx::Texture>> uiTextures_;

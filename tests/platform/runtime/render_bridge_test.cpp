@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/terrain.h"
 #include "platform/ui/widget.h"
+#include "platform/vehicles/skid_marks.h"
 #include "runtime_fixture.h"
 
 namespace gwtest {
@@ -245,6 +246,33 @@ TEST_F(BridgeTest, TerrainWritesReuploadOnlyTheChunksTheyTouch) {
     EXPECT_EQ(bridge->scene().terrains[0]->heightWidth(), 65);
     EXPECT_EQ(bridge->stats().terrainChunksUploaded, 4);
     EXPECT_EQ(bridge->cachedTerrains(), 1u);
+}
+
+TEST_F(BridgeTest, SkidMarksAreDrawnAsGroundQuadsRebuiltOnlyWhenChanged) {
+    camera({0, 4, -4}, {45, 0, 0});
+    box("Ground", {0, 0, 0}, {1, 1, 1, 1}, {20, 20, 1}, false, "plane");
+    auto* marks = engine.createObject("Skids")->addComponent<gw::SkidMarks>();
+    marks->color = {0, 0, 0, 1};
+    int prev = -1;
+    for (int i = 0; i < 4; ++i) prev = marks->add({0, 0, i - 1.5f}, {0, 1, 0}, {1, 0, 0}, 0.5f, 1.f, prev);
+    marks->add({3, 0, 0}, {0, 1, 0}, {1, 0, 0}, 0.5f, 1.f, -1);  // a new trail's first point: no strip yet
+
+    const gw::gfx::Image img = frame();
+    gw::gfx::savePng((std::filesystem::temp_directory_path() / "gw_runtime_skids.png").string(), img);
+    ASSERT_EQ(bridge->scene().quads.size(), 1u);
+    const gw::gfx::QuadBatch* batch = bridge->scene().quads[0];
+    EXPECT_EQ(batch->vertices.size(), 3u * 4u) << "three strips join four points";
+    EXPECT_NEAR(batch->vertices[0].position.x, -0.25f, 1e-5f);
+    const Rgb onTrail = at(img, kWidth / 2, kHeight / 2);
+    EXPECT_LT(onTrail.r, 60) << str(onTrail);
+    EXPECT_GT(at(img, kWidth / 2 + 100, kHeight / 2).r, 200) << "the ground beside it stays white";
+
+    const gw::gfx::QuadVertex* data = batch->vertices.data();
+    frame();
+    EXPECT_EQ(bridge->scene().quads[0]->vertices.data(), data) << "unchanged marks are not rebuilt";
+    marks->clear();
+    frame();
+    EXPECT_TRUE(bridge->scene().quads.empty());
 }
 
 TEST_F(BridgeTest, TextMeasuringUsesTheFont) {
