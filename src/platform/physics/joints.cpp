@@ -19,6 +19,8 @@ void SoftJointLimit::visit(FieldVisitor& v) {
     v("contactDistance", contactDistance);
 }
 
+void ConstraintDeleter::operator()(btTypedConstraint* c) const { delete c; }
+
 Joint::~Joint() {
     if (world_) world_->removeJoint(*this);
 }
@@ -56,7 +58,9 @@ void Joint::physicsSync() {
     Rigidbody* own = getComponent<Rigidbody>();
     Rigidbody* other = connectedBody.get();
     if (other && other->worldSlot < 0) other = nullptr;  // a disabled body: joined to nothing
-    if (connectedBody && !other) {
+    // A joint whose connected body went away stays free (it does not fall back to the world) until
+    // it is given a body again.
+    if (!other && (connectedBody || hadConnected_)) {
         releaseConstraint();
         return;
     }
@@ -110,13 +114,15 @@ void Joint::physicsSync() {
         otherW.setOrigin(bt::v(other ? other->transform().transformPoint(connectedAnchor) : connectedAnchor));
     const btTransform frameA = a->getCenterOfMassTransform().inverse() * jointW;
     const btTransform frameB = b ? b->getCenterOfMassTransform().inverse() * otherW : otherW;
-    constraint_ = make(*a, b, &frameA, &frameB);
+    // Joined to the world: Bullet's fixed body sits at the origin, so its frame is the world frame.
+    constraint_ = make(*a, b ? b : &btTypedConstraint::getFixedBody(), &frameA, &frameB);
     if (!constraint_) return;
     world_->bullet().addConstraint(constraint_.get(), !enableCollision);
     a_ = a;
     b_ = b;
     own_ = Ref<Rigidbody>(own);
     other_ = Ref<Rigidbody>(other);
+    hadConnected_ = other != nullptr;
     genA_ = genA;
     genB_ = genB;
     sig_ = sig;
@@ -138,7 +144,7 @@ void Joint::visit(FieldVisitor& v) {
 
 // ---- character joint --------------------------------------------------------------------------------
 
-std::unique_ptr<btTypedConstraint> CharacterJoint::make(btRigidBody& a, btRigidBody* b, const void* fa,
+ConstraintPtr CharacterJoint::make(btRigidBody& a, btRigidBody* b, const void* fa,
                                                         const void* fb) {
     btTransform frameA = *static_cast<const btTransform*>(fa);
     btTransform frameB = *static_cast<const btTransform*>(fb);
@@ -148,15 +154,12 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::make(btRigidBody& a, btRigidB
     const float mid = (lo + hi) * 0.5f * kDeg2Rad, span = std::max((hi - lo) * 0.5f * kDeg2Rad, 1e-3f);
     const btTransform twistMid(btQuaternion(btVector3(1, 0, 0), mid), btVector3(0, 0, 0));
     frameA = frameA * twistMid;
-    std::unique_ptr<btConeTwistConstraint> c;
-    if (b) c = std::make_unique<btConeTwistConstraint>(a, *b, frameA, frameB);
-    else c = std::make_unique<btConeTwistConstraint>(a, frameA);
+    auto* c = new btConeTwistConstraint(a, *b, frameA, frameB);
     // Bullet's swing span 1 turns about the frame's z, span 2 about its y (the swing axis).
     const float s1 = std::clamp(swing1Limit.limit, 0.5f, 177.f) * kDeg2Rad;
     const float s2 = std::clamp(swing2Limit.limit, 0.5f, 177.f) * kDeg2Rad;
-    c->setLimit(s2, s1, span, 0.9f, 0.3f, 1.f);
-    (void)frameB;
-    return c;
+    c->setLimit(s2, s1, span, 1.f, 0.3f, 1.f);
+    return ConstraintPtr(c);
 }
 
 void CharacterJoint::signature(std::vector<float>& out) const {
@@ -176,17 +179,15 @@ void CharacterJoint::visit(FieldVisitor& v) {
 
 // ---- fixed joint ------------------------------------------------------------------------------------
 
-std::unique_ptr<btTypedConstraint> FixedJoint::make(btRigidBody& a, btRigidBody* b, const void* fa, const void* fb) {
+ConstraintPtr FixedJoint::make(btRigidBody& a, btRigidBody* b, const void* fa, const void* fb) {
     const btTransform& frameA = *static_cast<const btTransform*>(fa);
     const btTransform& frameB = *static_cast<const btTransform*>(fb);
-    std::unique_ptr<btGeneric6DofConstraint> c;
-    if (b) c = std::make_unique<btGeneric6DofConstraint>(a, *b, frameA, frameB, true);
-    else c = std::make_unique<btGeneric6DofConstraint>(a, frameA, true);
+    auto* c = new btGeneric6DofConstraint(a, *b, frameA, frameB, true);
     c->setLinearLowerLimit(btVector3(0, 0, 0));
     c->setLinearUpperLimit(btVector3(0, 0, 0));
     c->setAngularLowerLimit(btVector3(0, 0, 0));
     c->setAngularUpperLimit(btVector3(0, 0, 0));
-    return c;
+    return ConstraintPtr(c);
 }
 
 GW_REGISTER_COMPONENT(CharacterJoint);

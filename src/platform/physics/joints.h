@@ -23,6 +23,12 @@ struct SoftJointLimit {
     void visit(FieldVisitor& v);
 };
 
+// Deletes Bullet constraints where their type is complete.
+struct ConstraintDeleter {
+    void operator()(btTypedConstraint* c) const;
+};
+using ConstraintPtr = std::unique_ptr<btTypedConstraint, ConstraintDeleter>;
+
 class Joint : public Behaviour {
 public:
     Ref<Rigidbody> connectedBody;  // empty: joined to the world
@@ -49,20 +55,21 @@ public:
     void bodyRemoved(Rigidbody& rb);
 
 protected:
-    // The constraint between a and b (b may be null: the world) with frames in their Bullet frames.
-    virtual std::unique_ptr<btTypedConstraint> make(btRigidBody& a, btRigidBody* b, const void* frameA,
+    // The constraint between a and b (Bullet's fixed body for the world) with frames in their Bullet frames.
+    virtual ConstraintPtr make(btRigidBody& a, btRigidBody* b, const void* frameA,
                                                     const void* frameB) = 0;
     virtual void signature(std::vector<float>& out) const;
 
 private:
     PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btTypedConstraint> constraint_;
+    ConstraintPtr constraint_;
     btRigidBody* a_ = nullptr;
     btRigidBody* b_ = nullptr;
     Ref<Rigidbody> own_, other_;
     int genA_ = -1, genB_ = -1;
     std::vector<float> sig_;
     bool broken_ = false;
+    bool hadConnected_ = false;
 };
 
 // A ball joint with a twist range about `axis` and swing ranges about `swingAxis` (swing 1) and the
@@ -77,7 +84,7 @@ public:
     void visit(FieldVisitor& v) override;
 
 protected:
-    std::unique_ptr<btTypedConstraint> make(btRigidBody& a, btRigidBody* b, const void* frameA,
+    ConstraintPtr make(btRigidBody& a, btRigidBody* b, const void* frameA,
                                             const void* frameB) override;
     void signature(std::vector<float>& out) const override;
 };
@@ -85,7 +92,7 @@ protected:
 // Holds the two bodies in their relative pose.
 class FixedJoint : public Joint {
 protected:
-    std::unique_ptr<btTypedConstraint> make(btRigidBody& a, btRigidBody* b, const void* frameA,
+    ConstraintPtr make(btRigidBody& a, btRigidBody* b, const void* frameA,
                                             const void* frameB) override;
 };
 
