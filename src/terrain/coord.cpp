@@ -191,8 +191,10 @@ gw::Vec3 Column::WorldPos() {
     const TerrainFrame f = Frame();
     if (!y) {
         const int fx = gridmath::floorToInt(xf), fz = gridmath::floorToInt(zf);
+        // The sampled height is above the terrain's base already: as a fraction of size.y it is the
+        // sample's normalised height, whatever the base's world height.
         const float above = terrainData ? terrainData->getHeight(fx, fz) : 0.f;
-        y = gridmath::worldHeightToTerrainHeight(above, f.position.y, f.size.y);
+        y = gridmath::worldHeightToTerrainHeight(above, 0.f, f.size.y);
     }
     const gw::Vec3 p(gridmath::gridToWorld(static_cast<float>(x), f.position.x, f.size.x, mappingResolutionX),
                      gridmath::terrainHeightToWorldHeight(*y, f.position.y, f.size.y),

@@ -11,8 +11,17 @@ namespace Sodwork {
 
 namespace {
 
-// H(w) of the shape measures: a world height (or length) as a normalised terrain height.
+// H(w) of the shape measures: a world height as a normalised terrain height.
 float H(const gw::Ref<gw::Terrain>& t, float w) { return Coord::WorldHeightToTerrainHeight(t.get(), w); }
+
+// A vertical length (a half-height or a chord) as a normalised height offset: length / size.y, clamped
+// to 0..1. For a terrain whose base lies at world height 0 this is H(length); for one at another
+// height H would subtract the base from a length.
+float lengthH(const gw::Ref<gw::Terrain>& t, float length) {
+    gw::Terrain* terrain = t.get();
+    if (!terrain) return 0.f;
+    return gridmath::worldHeightToTerrainHeight(length, 0.f, terrain->terrainData()->size().y);
+}
 
 // The box test with the world-to-local matrix taken once per map build.
 bool pointInBox(const gw::Mat4& worldToLocal, const gw::BoxCollider& box, const gw::Vec3& p, int padding) {
@@ -130,7 +139,7 @@ Grid<Vertex> BoxHeightmapStrategy::VertexFitLocalHeightmap() {
     gw::BoxCollider* b = box();
     if (!b) return map;
     const gw::Mat4 inv = b->transform().worldToLocal();
-    const float o = H(terrain, b->bounds().size().y * 0.5f);
+    const float o = lengthH(terrain, b->bounds().size().y * 0.5f);
     for (Vertex& v : map.items()) {
         if (pointInBox(inv, *b, v.WorldPos(), alphaPadding)) {
             v.insideDeformerCollider = true;
@@ -252,7 +261,7 @@ Vertex& SphereHeightmapStrategy::SetHeightOffsetsForVertex(Vertex& v) {
 float SphereHeightmapStrategy::TerrainHeightOffsetOfSphere(float r2, const gw::Vec3& p) const {
     const gw::Vec3 c = Collider2dWorldPos();
     const float dx = p.x - c.x, dz = p.z - c.z;
-    return H(terrain, std::sqrt(std::abs(r2 - dx * dx - dz * dz)));
+    return lengthH(terrain, std::sqrt(std::abs(r2 - dx * dx - dz * dz)));
 }
 
 Grid<Column> SphereAlphamapStrategy::LocalAlphamap(LocalAlphaMap::ColliderFitType fit) {

@@ -419,3 +419,23 @@ TEST_F(DeformerTest, SceneContentAndTheTerrainColliderSeeTheDig) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeformerTest, TerrainAboveWorldZero) {
+    // Base at world height 3: the shape's offsets are lengths over size.y, not heights above the base.
+    makeTerrain(33, {32, 10, 32}, 32, 4, {0, 3, 0});
+    Deformer* d = sphereDeformer({16, 9, 16}, 3.f);  // centre 0.6 above the base
+    d->SubtractNow();
+    EXPECT_NEAR(height(16, 16), 0.3f, 1e-5f);
+    EXPECT_NEAR(height(17, 16), 0.6f - std::sqrt(8.f) / 10.f, 1e-5f);
+    // Box weights by cell centre stand on the terrain's surface (world 8 here).
+    Deformer* b = boxDeformer({5.75f, 8, 5.75f}, {1, 1, 1}, false);
+    b->alphaPadding = 0;
+    engine.step(0.02f);
+    int inside = 0;
+    for (const Column& c : b->localAlphaMap.localAlphamapColumns->items()) inside += c.insideDeformerCollider;
+    EXPECT_EQ(inside, 1);
+}
+
+}  // namespace
