@@ -268,6 +268,7 @@ const gfx::Material* RenderBridge::gpuMaterial(const std::shared_ptr<Material>& 
 void RenderBridge::collect(Engine& engine) {
     ++generation_;
     scene_.clear();
+    uiRoots_.clear();
     collectCameras();
     collectEnvironment(engine);
     // One walk over the objects for the components without a registry of their own.
@@ -277,6 +278,8 @@ void RenderBridge::collect(Engine& engine) {
         if (auto* p = go->getComponent<ParticleSystem>()) collectParticles(*p);
         if (auto* l = go->getComponent<LineRenderer>()) collectLine(*l);
         if (auto* m = go->getComponent<SkidMarks>()) collectSkidMarks(*m);
+        if (auto* u = go->getComponent<UIRoot>())
+            if (u->enabled()) uiRoots_.push_back(u);
     }
     collectTerrains(engine);
     for (auto& [id, c] : contributors_)

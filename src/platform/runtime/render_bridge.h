@@ -55,7 +55,8 @@ public:
 
     // Walks the engine's scene into this frame's render data. Call after Engine::step().
     void collect(Engine& engine);
-    // Draws the collected cameras into the window's framebuffer of this pixel size, then the UI.
+    // Draws the collected cameras into the window's framebuffer of this pixel size, then the UI of the
+    // roots collected. Call it in the same frame as collect() (no engine step in between).
     void render(glm::ivec2 framebufferSize);
     // Both in one call.
     void renderFrame(Engine& engine, glm::ivec2 framebufferSize) {
@@ -120,7 +121,7 @@ private:
     std::shared_ptr<gfx::Texture> white_;
     gfx::RenderScene scene_;
     std::vector<gfx::Camera> cameras_;
-    std::vector<UIRoot*> uiRoots_;
+    std::vector<UIRoot*> uiRoots_;  // enabled roots on active objects, valid until the next step
     std::uint64_t generation_ = 0;
     Ref<Light> sun_;
     bool hadSun_ = false;

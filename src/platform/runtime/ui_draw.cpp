@@ -3,9 +3,11 @@
 // the canvas's virtual space, so roots of any size and scaling land where their hit tests expect.
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/resource_path.h"
 #include "platform/gfx/ui_canvas.h"
 #include "platform/render/render_texture.h"
 #include "platform/runtime/render_bridge.h"
@@ -29,28 +31,23 @@ struct Segment {
 void RenderBridge::drawUi(glm::ivec2 fb) {
     UIRoot::setScreenSize(Vec2(fb));
     canvas_->begin(fb);
-    Engine* engine = Engine::currentOrNull();
-    if (engine) {
-        std::vector<UIRoot*> roots;
-        for (UIRoot* r : engine->findObjectsOfType<UIRoot>())
-            if (r->isActiveAndEnabled()) roots.push_back(r);
-        auto depthOf = [](const UIRoot* r) {
-            const auto* cam = r->getComponent<UICamera>();
-            return cam ? cam->depth : 0;
-        };
-        std::stable_sort(roots.begin(), roots.end(),
-                         [&](const UIRoot* a, const UIRoot* b) { return depthOf(a) < depthOf(b); });
-        std::vector<UIDrawCommand> commands;
-        for (UIRoot* r : roots) {
-            commands.clear();
-            r->collectDrawList(commands);
-            // Root canvas units -> window pixels -> canvas virtual units.
-            const float k = r->pixelScale();
-            const Vec2 rootOffset = (Vec2(fb) - r->uiSize() * k) * 0.5f;
-            const float f = k / canvas_->scale();
-            const glm::vec2 t = (rootOffset - canvas_->offset()) / canvas_->scale();
-            for (const UIDrawCommand& c : commands) drawCommand(c, f, t);
-        }
+    // Roots in the order they take pointers last: higher UI camera depth on top.
+    std::vector<UIRoot*> roots = uiRoots_;
+    auto depthOf = [](const UIRoot* r) {
+        const auto* cam = r->getComponent<UICamera>();
+        return cam ? cam->depth : 0;
+    };
+    std::stable_sort(roots.begin(), roots.end(), [&](const UIRoot* a, const UIRoot* b) { return depthOf(a) < depthOf(b); });
+    std::vector<UIDrawCommand> commands;
+    for (UIRoot* r : roots) {
+        commands.clear();
+        r->collectDrawList(commands);
+        // Root canvas units -> window pixels -> canvas virtual units.
+        const float k = r->pixelScale();
+        const Vec2 rootOffset = (Vec2(fb) - r->uiSize() * k) * 0.5f;
+        const float f = k / canvas_->scale();
+        const glm::vec2 t = (rootOffset - canvas_->offset()) / canvas_->scale();
+        for (const UIDrawCommand& c : commands) drawCommand(c, f, t);
     }
     canvas_->end(&renderer_->stats());
 }
@@ -74,7 +71,9 @@ void RenderBridge::drawCommand(const UIDrawCommand& c, float f, glm::vec2 t) {
             const gfx::Texture* tex = nullptr;
             if (!c.atlas.empty()) {
                 const std::string key = c.atlas + "/" + c.sprite + ".png";
-                tex = texture(key).get();
+                std::error_code ec;
+                const auto path = ResourcePath::texture(key);
+                if (textures_.count(key) || (!path.empty() && std::filesystem::exists(path, ec))) tex = texture(key).get();
             }
             if (!tex) tex = texture(c.sprite + ".png").get();
             canvas_->image(tex ? *tex : *white_, rect, colour, uv, c.rotation, c.pivot);
