@@ -101,7 +101,7 @@ struct Rec {
     int slot = -1;
     int generation = 0;
     // rigidbody fields as last applied
-    float mass = -1, drag = -1, angularDrag = -1, maxAngular = -1;
+    float mass = -1, drag = -1, angularDrag = -1, maxAngular = -1, sleep = -1;
     bool kinematic = false, gravity = true, detect = true;
     int constraints = -1;
     btVector3 preV{0, 0, 0}, preW{0, 0, 0}, preCom{0, 0, 0};  // before the step, for collision reports
@@ -164,7 +164,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         world.setForceUpdateAllAabbs(false);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 10;
-        gContactAddedCallback = terrainContactAdded;
+        installTerrainContactSmoothing();
     }
 
     ~Impl() override {
@@ -530,6 +530,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             b->setAngularFactor(btVector3((c & RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
                                           (c & RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
                                           (c & RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
+        }
+        if (force || rb.sleepThreshold != r.sleep) {
+            r.sleep = rb.sleepThreshold;
+            // Energy per mass e = v^2 / 2: the speed at which the body counts as still.
+            const float v = std::sqrt(2.f * std::max(rb.sleepThreshold, 0.f));
+            b->setSleepingThresholds(v, v * 1.5f);
+            if (!r.kinematic) {
+                if (rb.sleepThreshold <= 0) b->forceActivationState(DISABLE_DEACTIVATION);
+                else if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
+            }
         }
         if (rb.detectCollisions != r.detect) {
             r.detect = rb.detectCollisions;
@@ -952,6 +962,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 };
 
 // ---- PhysicsWorld ------------------------------------------------------------------------------------
+
+void installTerrainContactSmoothing() { gContactAddedCallback = terrainContactAdded; }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
     for (uint32_t& m : masks_) m = kAllLayers;

@@ -120,6 +120,11 @@ private:
     int steps_ = 0;
 };
 
+// Sets Bullet's global contact-added callback to the one that takes the face normal for contacts
+// against heightfields (objects flagged CF_CUSTOM_MATERIAL_CALLBACK). Every PhysicsWorld does this;
+// exposed so that plain Bullet worlds (the benchmark's) can simulate the same motion.
+void installTerrainContactSmoothing();
+
 // The physics of the current engine.
 class Physics {
 public:

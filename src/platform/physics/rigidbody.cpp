@@ -174,6 +174,7 @@ void Rigidbody::visit(FieldVisitor& v) {
     v("constraints", constraints);
     v("maxAngularVelocity", maxAngularVelocity);
     v("detectCollisions", detectCollisions);
+    v("sleepThreshold", sleepThreshold);
     v("centerOfMass", customCenter);
     v("useCenterOfMass", customCenterOfMass);
 }

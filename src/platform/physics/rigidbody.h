@@ -41,6 +41,8 @@ public:
     int constraints = RigidbodyConstraints::None;
     float maxAngularVelocity = 50.f;  // radians per second
     bool detectCollisions = true;
+    // Mass-normalised kinetic energy below which the body may fall asleep; 0 keeps it awake.
+    float sleepThreshold = 0.005f;
 
     ~Rigidbody() override;
 
