@@ -4,6 +4,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/physics/terrain.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/widget.h"
 #include "platform/vehicles/skid_marks.h"
 #include "runtime_fixture.h"
@@ -273,6 +274,63 @@ TEST_F(BridgeTest, SkidMarksAreDrawnAsGroundQuadsRebuiltOnlyWhenChanged) {
     marks->clear();
     frame();
     EXPECT_TRUE(bridge->scene().quads.empty());
+}
+
+TEST_F(BridgeTest, ParticlesAndLinesBecomeBatchesInWorldSpace) {
+    camera({0, 1, -6});
+    gw::GameObject* dustObj = engine.createObject("Dust");
+    dustObj->transform().setPosition({0, 1, 0});
+    auto* dust = dustObj->addComponent<gw::ParticleSystem>();
+    dust->playOnAwake = false;
+    dust->rateOverTime = 0;
+    dust->startSpeed = 0;
+    dust->startColor = {1, 0, 0, 1};
+    dust->emit(20);
+    auto* line = engine.createObject("Line")->addComponent<gw::LineRenderer>();
+    line->loop = true;
+    line->setPositions({{-1, 2, 0}, {1, 2, 0}, {0, 3, 0}});
+    line->setWidth(0.2f, 0.1f);
+    frame();
+    ASSERT_EQ(bridge->scene().particles.size(), 1u);
+    const gw::gfx::ParticleBatch& b = *bridge->scene().particles[0];
+    ASSERT_EQ(b.particles.size(), static_cast<size_t>(dust->particleCount()));
+    EXPECT_GT(b.particles.size(), 0u);
+    EXPECT_NEAR(b.particles[0].position.y, dust->worldPosition(dust->particles()[0]).y, 1e-5f);
+    EXPECT_FLOAT_EQ(b.particles[0].colour.r, dust->particles()[0].color.r);
+    ASSERT_EQ(bridge->scene().lines.size(), 1u);
+    const gw::gfx::LineStrip& l = *bridge->scene().lines[0];
+    ASSERT_EQ(l.points.size(), 4u) << "a loop closes on its first point";
+    EXPECT_EQ(l.points.back(), l.points.front());
+    EXPECT_FLOAT_EQ(l.startWidth, 0.2f);
+
+    dust->clear();
+    line->setEnabled(false);
+    frame();
+    EXPECT_TRUE(bridge->scene().particles.empty());
+    EXPECT_TRUE(bridge->scene().lines.empty());
+}
+
+TEST_F(BridgeTest, MarkupColoursAndEffectsOfLabelsAreDrawn) {
+    gw::GameObject* ui = engine.createObject("UI");
+    ui->addComponent<gw::UIRoot>();
+    auto* label = engine.createObject("Label", &ui->transform())->addComponent<gw::Label>();
+    label->text = "[ff0000]RED[-] WHITE";
+    label->fontSize = 80;
+    label->size = {1000, 100};
+    label->alignment = gw::HAlign::Center;
+    label->effect = gw::Label::Effect::Shadow;
+    label->effectColor = {0, 0, 1, 1};
+    label->effectDistance = {6, 6};
+    const gw::gfx::Image img = frame();
+    auto red = [](const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    auto white = [](const Rgb& c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+    auto blue = [](const Rgb& c) { return c.b > 200 && c.r < 60 && c.g < 60; };
+    const int w = kWidth, h = kHeight;
+    // "RED" comes first, so the red ink lies left of the white.
+    EXPECT_GT(countPixels(img, 0, 0, w / 2, h, red), 100);
+    EXPECT_EQ(countPixels(img, w / 2 + 40, 0, w, h, red), 0);
+    EXPECT_GT(countPixels(img, w / 2, 0, w, h, white), 100);
+    EXPECT_GT(countPixels(img, 0, 0, w, h, blue), 100) << "the shadow";
 }
 
 TEST_F(BridgeTest, TextMeasuringUsesTheFont) {
