@@ -95,6 +95,7 @@ fs::path ResourcePath::textResource(std::string_view name) { return resolve("tex
 fs::path ResourcePath::localisation(std::string_view file) { return resolve("localisation file", "localisation", file, ""); }
 fs::path ResourcePath::sound(std::string_view file) { return resolve("sound", "sounds", file, ""); }
 fs::path ResourcePath::texture(std::string_view file) { return resolve("texture", "textures", file, ""); }
+fs::path ResourcePath::contentFile(std::string_view path) { return resolve("content file", "", path, ""); }
 
 std::optional<std::string> ResourcePath::readText(std::string_view name) {
     const fs::path file = textResource(name);

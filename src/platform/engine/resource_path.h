@@ -26,6 +26,7 @@ public:
     static std::filesystem::path localisation(std::string_view file);  // localisation/FILE
     static std::filesystem::path sound(std::string_view file);         // sounds/FILE
     static std::filesystem::path texture(std::string_view file);       // textures/FILE
+    static std::filesystem::path contentFile(std::string_view path);   // PATH (e.g. "terrain/map0.r16")
 
     // The contents of resources/NAME.txt; nothing (with a log line) when refused or unreadable.
     static std::optional<std::string> readText(std::string_view name);

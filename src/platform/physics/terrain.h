@@ -3,6 +3,7 @@
 // (lowest X and Z, base height); terrains are not rotated or scaled.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -18,6 +19,11 @@ public:
     int alphamapResolution = 64;   // A = B cells
     int alphamapLayers = 1;
     Vec3 size{100, 20, 100};
+    // Optional files under the content folder that fill the data when the terrain builds it:
+    // heights as raw little-endian unsigned 16-bit samples (W x W, rows along Z of samples along X,
+    // 65535 = the full height), and weights as raw bytes (A x A cells, layers interleaved, 255 = 1).
+    std::string heightmapFile;
+    std::string alphamapFile;
 
     ~Terrain() override;
 
@@ -44,6 +50,7 @@ public:
     void visit(FieldVisitor& v) override;
 
 private:
+    void loadFiles(TerrainData& d) const;
     std::shared_ptr<TerrainData> data_;
 };
 
