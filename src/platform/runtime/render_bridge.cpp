@@ -269,7 +269,7 @@ void RenderBridge::collect(Engine& engine) {
     ++generation_;
     scene_.clear();
     uiRoots_.clear();
-    collectCameras();
+    collectCameras(engine);
     collectEnvironment(engine);
     // One walk over the objects for the components without a registry of their own.
     for (GameObject* go : engine.allObjects()) {
@@ -287,9 +287,10 @@ void RenderBridge::collect(Engine& engine) {
     sweep();
 }
 
-void RenderBridge::collectCameras() {
+void RenderBridge::collectCameras(Engine& engine) {
     cameras_.clear();
     for (Camera* c : Camera::allCameras()) {
+        if (&c->gameObject().engine() != &engine) continue;
         gfx::Camera g;
         const Transform& t = c->transform();
         g.position = t.position();
@@ -312,7 +313,13 @@ void RenderBridge::collectCameras() {
         g.background = toColour(c->backgroundColor);
         g.depth = c->depth;
         auto target = c->targetTexture();
-        if (!target && !c->targetTextureName.empty()) target = RenderTexture::find(c->targetTextureName);
+        if (!target && !c->targetTextureName.empty()) {
+            // Meant for a texture nobody made (yet): drawing it into the window would cover the view.
+            if (missingTargets_.insert(c->targetTextureName).second)
+                Log::warning("RenderBridge: camera \"" + c->name() + "\" draws into render texture \"" +
+                             c->targetTextureName + "\", which does not exist; it draws nothing until it does.");
+            continue;
+        }
         if (target) {
             g.target = renderTexture(target);
             if (!g.target) continue;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,7 +105,7 @@ private:
     const gfx::Mesh* gpuMesh(std::uint64_t filterId, const Mesh* mesh, const std::shared_ptr<const Mesh>& shared,
                              bool own);
     const gfx::Material* gpuMaterial(const std::shared_ptr<Material>& material);
-    void collectCameras();
+    void collectCameras(Engine& engine);
     void collectEnvironment(Engine& engine);
     void collectMesh(MeshRenderer& renderer);
     void collectTerrains(Engine& engine);
@@ -142,6 +143,7 @@ private:
     std::map<int, Contributor> contributors_;
     int nextContributor_ = 1;
     bool warnedUnknownUiTexture_ = false;
+    std::set<std::string> missingTargets_;  // warned about once each
 };
 
 }  // namespace gw
