@@ -1,0 +1,346 @@
+// The generated content: the committed files are what tools/gen_content.py writes, and every shipped
+// map, level and vehicle template loads into an engine without a logged error.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/map.h"
+#include "core/map_level.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resource_path.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/wheel_collider.h"
+#include "traffic/waypoints.h"
+#include "vehicle/player/vehicle.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Component types the content names that other modules provide; without one, loading cannot be clean.
+const char* const kGameTypes[] = {"Map",     "MapLevel",      "Waypoints", "Vehicle",        "VehicleController",
+                                  "VehicleCameras", "Trailer", "FlatBedTrailer", "Terrain", "TerrainCollider",
+                                  "WheelCollider",  "Drivetrain", "MeshDamage", "VehicleDynamics",
+                                  "VehicleSoundController", "SkidMarks"};
+
+std::string missingType() {
+    for (const char* t : kGameTypes)
+        if (!gw::ComponentRegistry::has(t)) return t;
+    return {};
+}
+
+#define REQUIRE_GAME_TYPES()                                                                        \
+    do {                                                                                            \
+        std::string missing = missingType();                                                        \
+        if (!missing.empty()) GTEST_SKIP() << "component type '" << missing << "' is not built yet"; \
+    } while (0)
+
+fs::path contentRoot() { return gw::ResourcePath::contentRoot(); }
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string firstError(const gw::LogCapture& log) {
+    for (auto& l : log.lines())
+        if (l.level == gw::LogLevel::Error) return l.text;
+    return {};
+}
+
+// The generated scene names: maps, career levels and multiplayer levels.
+std::vector<std::string> generatedScenes() {
+    std::vector<std::string> out;
+    const std::regex pattern(R"((map[0-9]+|[0-9]_level([0-9]+|_mp))\.json)");
+    for (auto& e : fs::directory_iterator(contentRoot() / "scenes")) {
+        std::string f = e.path().filename().string();
+        if (std::regex_match(f, pattern)) out.push_back(f.substr(0, f.size() - 5));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const std::vector<std::string> kVehicles = {"dumpertruck", "excavator",    "bulldozer",   "cathaul", "logtruck",
+                                            "forklift",    "flatbed",      "macara",      "garbagetruck",
+                                            "cementtruck", "towtruck",     "snowtruck"};
+
+// ---- the generator's output is what the repository ships ----------------------------------------
+
+TEST(GeneratedContent, CommittedFilesMatchAFreshRun) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    const fs::path root = fs::canonical(contentRoot());
+    const fs::path script = root.parent_path() / "tools" / "gen_content.py";
+    ASSERT_TRUE(fs::exists(script)) << script;
+    std::mt19937 rng(std::random_device{}());
+    const fs::path out = fs::temp_directory_path() / ("gw_content_" + std::to_string(rng()));
+    // Paths go to the shell in single quotes; a path holding one is not used.
+    for (const fs::path* p : {&script, &out})
+        ASSERT_EQ(p->string().find('\''), std::string::npos) << *p;
+    const std::string cmd = "python3 '" + script.string() + "' --out '" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    int files = 0;
+    std::vector<std::string> differing;
+    for (auto& e : fs::recursive_directory_iterator(out)) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        const fs::path rel = fs::relative(e.path(), out);
+        if (!fs::exists(root / rel) || readFile(root / rel) != readFile(e.path())) differing.push_back(rel.string());
+    }
+    fs::remove_all(out);
+    // 6 maps with two terrain files each, 90 career and 9 multiplayer levels, 13 vehicles, skid marks.
+    EXPECT_EQ(files, 6 * 3 + 90 + 9 + 13 + 1);
+    EXPECT_TRUE(differing.empty()) << differing.size() << " files differ from a fresh run of tools/gen_content.py, "
+                                   << "first: " << differing.front() << " (run the generator and commit)";
+}
+
+// ---- every shipped scene loads cleanly --------------------------------------------------------------
+
+TEST(GeneratedContent, EveryMapAndLevelSceneLoadsWithoutErrors) {
+    REQUIRE_GAME_TYPES();
+    const auto scenes = generatedScenes();
+    ASSERT_EQ(scenes.size(), 6u + 90u + 9u);
+    for (const std::string& name : scenes) {
+        SCOPED_TRACE(name);
+        gw::Engine engine;
+        gw::LogCapture log;
+        ASSERT_NE(engine.loadScene(name, gw::LoadMode::Additive), nullptr) << firstError(log);
+        EXPECT_EQ(log.errors(), 0) << firstError(log);
+        if (name.rfind("map", 0) == 0) {
+            gw::GameObject* root = engine.find(name);
+            ASSERT_NE(root, nullptr);
+            EXPECT_NE(root->getComponent<Map>(), nullptr);
+        } else {
+            const std::string rootName = name.find("_mp") != std::string::npos ? "level_mp" : name.substr(name.find("level"));
+            gw::GameObject* root = engine.find(rootName);
+            ASSERT_NE(root, nullptr) << rootName;
+            EXPECT_NE(root->getComponent<MapLevel>(), nullptr);
+        }
+    }
+}
+
+TEST(GeneratedContent, EveryVehicleTemplateInstantiatesWithoutErrors) {
+    REQUIRE_GAME_TYPES();
+    gw::Engine engine;
+    gw::LogCapture log;
+    std::vector<std::string> all = kVehicles;
+    all.push_back("flatbed_trailer");
+    for (const std::string& name : all) {
+        SCOPED_TRACE(name);
+        gw::GameObject* go = engine.instantiate("Vehicles/" + name, gw::Vec3(0, 0.5f, 0));
+        ASSERT_NE(go, nullptr) << firstError(log);
+        EXPECT_EQ(go->layer(), 8) << "player vehicles are on layer 8";
+    }
+    ASSERT_NE(engine.instantiate("Skidmarks"), nullptr) << firstError(log);
+    EXPECT_EQ(log.errors(), 0) << firstError(log);
+}
+
+// ---- what the game code looks up in them --------------------------------------------------------
+
+TEST(GeneratedContent, VehicleTemplatesCarryTheirIdsWheelsAndNamedParts) {
+    REQUIRE_GAME_TYPES();
+    struct Case {
+        const char* name;
+        int id;
+        int wheels;
+        std::vector<const char*> parts;
+    };
+    const std::vector<Case> cases = {
+        {"dumpertruck", 0, 6, {"Body/dipper", "Body/dipper/dipper_door", "Body/dipper/pamant"}},
+        {"excavator", 1, 6,
+         {"Body/base_pivot/boom/stick/bucket", "Body/base_pivot/boom/stick/bucket/follow_point",
+          "Body/base_pivot/boom/stick/bucket/pamant_cupa"}},
+        {"cathaul", 2, 6, {"Body/dipper/trigger_incarcatura", "Body/dipper/rocks_spawn_mp"}},
+        {"bulldozer", 3, 6, {"Body/brat/bucket"}},
+        {"logtruck", 4, 6,
+         {"Body/brat_baza/brat_2/brat_extensibil/ClawHead/clamp_hook/claw1",
+          "Body/brat_baza/brat_2/brat_extensibil/ClawHead/clamp_hook/claw2", "Body/inside_trailer_trigger",
+          "Body/logs_spawn_mp"}},
+        {"forklift", 5, 4, {"Body/brat/furca"}},
+        {"flatbed", 6, 6, {"trailer_attach"}},
+        {"macara", 7, 6,
+         {"Body/baza/brat_rotibil/brat_extensibil/lant_extensibil/hook_pos", "hook/container_pos"}},
+        {"garbagetruck", 8, 6, {"Body/LifterMount/brat_baza/brat_2/garbage_pos_in"}},
+        {"cementtruck", 9, 6, {"Body/cifa_rotibila/ciment_cifa"}},
+        {"towtruck", 10, 4, {"Body/base_pivot/extending_chain/hook_pos", "hook", "Body/Siren_L", "Body/Siren_R"}},
+        {"snowtruck", 11, 6, {"Body/plough", "Body/snow_particles"}},
+    };
+    gw::Engine engine;
+    gw::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw::GameObject* go = engine.instantiate(std::string("Vehicles/") + c.name);
+        ASSERT_NE(go, nullptr) << firstError(log);
+        auto* v = go->getComponent<Vehicle>();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->id, c.id);
+        EXPECT_TRUE(v->vehicleController);
+        EXPECT_EQ(static_cast<int>(go->getComponentsInChildren<gw::WheelCollider>().size()), c.wheels);
+        for (const char* part : c.parts) EXPECT_NE(go->transform().find(part), nullptr) << part;
+        for (const char* anchor : {"Cameras/CameraLookAtPoint", "Cameras/interiorCamera", "Cameras/topCamera"})
+            EXPECT_NE(go->transform().find(anchor), nullptr) << anchor;
+    }
+    EXPECT_EQ(log.errors(), 0) << firstError(log);
+}
+
+TEST(GeneratedContent, MapsCarryClosedLoopsSpawnsAndVariants) {
+    REQUIRE_GAME_TYPES();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        gw::Engine engine;
+        gw::LogCapture log;
+        const std::string name = "map" + std::to_string(i);
+        ASSERT_NE(engine.loadScene(name, gw::LoadMode::Additive), nullptr) << firstError(log);
+        Map* map = engine.find(name)->getComponent<Map>();
+        ASSERT_NE(map, nullptr);
+        EXPECT_GE(map->waypoints.size(), i == 0 ? 3u : 1u);
+        EXPECT_GE(map->bike_waypoints.size(), 1u);
+        for (auto* list : {&map->waypoints, &map->bike_waypoints})
+            for (auto& t : *list) {
+                ASSERT_TRUE(t);
+                auto* w = t->gameObject().getComponent<Waypoints>();
+                ASSERT_NE(w, nullptr) << t->gameObject().name();
+                EXPECT_TRUE(w->closed);
+                EXPECT_GE(w->points().size(), 8u);
+            }
+        EXPECT_EQ(map->isHighway, i == 4);
+        if (i == 4) {
+            EXPECT_TRUE(map->waypoints[0]->gameObject().getComponent<Waypoints>()->Highway);
+        }
+        EXPECT_TRUE(map->free_ride_spawn && map->free_ride_spawn2 && map->top_pause_minimap_pos);
+        ASSERT_EQ(map->mapIndex.size(), 2u);
+        for (auto& v : map->mapIndex) EXPECT_TRUE(v && !v->activeSelf());
+        EXPECT_NE(engine.find(name + "/Terrain")->getComponent<gw::Terrain>(), nullptr);
+    }
+}
+
+// Career levels on map 0: their points stand on its ground, the last destination is the finish, and
+// the job grows with the level.
+TEST(GeneratedContent, CareerLevelsStandOnMapZeroAndGrowWithTheLevel) {
+    REQUIRE_GAME_TYPES();
+    for (int mode = 0; mode < 9; ++mode) {
+        int prevTime = 0;
+        for (int lvl = 0; lvl < 10; ++lvl) {
+            SCOPED_TRACE(std::to_string(mode) + "_level" + std::to_string(lvl));
+            gw::Engine engine;
+            gw::LogCapture log;
+            ASSERT_NE(engine.loadScene("map0", gw::LoadMode::Additive), nullptr);
+            ASSERT_NE(engine.loadScene(std::to_string(mode) + "_level" + std::to_string(lvl), gw::LoadMode::Additive),
+                      nullptr);
+            MapLevel* level = engine.find("level" + std::to_string(lvl))->getComponent<MapLevel>();
+            ASSERT_NE(level, nullptr);
+            ASSERT_TRUE(level->SpawnPoint0 && level->SpawnPoint1);
+            ASSERT_FALSE(level->DestinationPoints.empty());
+            EXPECT_GE(level->multiplayer_spawnpoints.size(), 4u);
+            EXPECT_LT(level->time_3_stars, level->time_2_stars);
+            EXPECT_LT(level->time_2_stars, level->time_1_stars);
+            EXPECT_GT(level->time_3_stars, prevTime);
+            prevTime = level->time_3_stars;
+            for (auto& d : level->DestinationPoints) {
+                ASSERT_TRUE(d);
+                EXPECT_FALSE(d->gameObject().activeSelf()) << "destinations wait to be switched on";
+            }
+            gw::Transform* finish = level->DestinationPoints.back()->find("finish_point");
+            ASSERT_NE(finish, nullptr);
+            EXPECT_EQ(finish->gameObject().tag(), "finish_point");
+
+            gw::Terrain* terrain = engine.find("map0/Terrain")->getComponent<gw::Terrain>();
+            // Until the terrain reads its heightmap file it is flat, and the check says nothing.
+            if (terrain->terrainData()->maxHeight() > 0.f) {
+                for (auto& s : {level->SpawnPoint0, level->SpawnPoint1}) {
+                    const gw::Vec3 p = s->position();
+                    EXPECT_NEAR(p.y, terrain->worldHeight(p) + 0.5f, 0.05f) << s->gameObject().name();
+                }
+                for (auto& d : level->DestinationPoints)
+                    EXPECT_NEAR(d->position().y, terrain->worldHeight(d->position()), 0.05f);
+            }
+        }
+    }
+}
+
+// The record of one career level, read in an engine of its own (every level scene has a root "levelN").
+struct Job {
+    int rocks = 0, logs = 0, bins = 0, cement = 0, cars = 0, destinations = 0;
+    float hour = 0;
+};
+Job job(int mode, int lvl) {
+    gw::Engine engine;
+    engine.loadScene(std::to_string(mode) + "_level" + std::to_string(lvl), gw::LoadMode::Additive);
+    gw::GameObject* root = engine.find("level" + std::to_string(lvl));
+    MapLevel* l = root ? root->getComponent<MapLevel>() : nullptr;
+    if (!l) {
+        ADD_FAILURE() << "no level record in " << mode << "_level" << lvl;
+        return {};
+    }
+    return {l->rocks_to_transport, l->logs_to_load, l->garbages_to_collect, l->cements_to_transport,
+            l->cars_to_transport, static_cast<int>(l->DestinationPoints.size()), l->hour};
+}
+
+TEST(GeneratedContent, CareerTargetsFitTheirJob) {
+    REQUIRE_GAME_TYPES();
+    // First and last level of each job: the target grows.
+    EXPECT_LT(job(1, 0).rocks, job(1, 9).rocks);
+    EXPECT_LT(job(2, 0).logs, job(2, 9).logs);
+    EXPECT_LT(job(3, 0).logs, job(3, 9).logs);
+    EXPECT_LT(job(4, 0).logs, job(4, 9).logs);
+    EXPECT_LT(job(5, 0).bins, job(5, 9).bins);
+    EXPECT_LT(job(6, 0).cement, job(6, 9).cement);
+    EXPECT_LT(job(7, 0).cars, job(7, 9).cars);
+    EXPECT_LT(job(8, 0).rocks, job(8, 9).rocks);
+    // One bin per destination; a fetch and a drop per towed car; a fill and a pour per cement load.
+    for (int lvl : {0, 5, 9}) {
+        SCOPED_TRACE(lvl);
+        Job g = job(5, lvl), t = job(7, lvl), c = job(6, lvl);
+        EXPECT_EQ(g.destinations, g.bins);
+        EXPECT_EQ(t.destinations, 2 * t.cars);
+        EXPECT_EQ(c.destinations, 2 * c.cement);
+    }
+    EXPECT_EQ(job(8, 3).hour, 16.f);
+}
+
+TEST(GeneratedContent, MultiplayerLevelsLieOnTheirModesMap) {
+    REQUIRE_GAME_TYPES();
+    const int mapOf[9] = {0, 2, 1, 1, 1, 3, 0, 4, 5};
+    const std::map<int, std::string> loadTag = {{1, "load_rocks"}, {2, "load_logs"}, {3, "load_load"}, {4, "load_load"}};
+    for (int mode = 0; mode < 9; ++mode) {
+        SCOPED_TRACE(mode);
+        gw::Engine engine;
+        gw::LogCapture log;
+        ASSERT_NE(engine.loadScene("map" + std::to_string(mapOf[mode]), gw::LoadMode::Additive), nullptr);
+        ASSERT_NE(engine.loadScene(std::to_string(mode) + "_level_mp", gw::LoadMode::Additive), nullptr);
+        MapLevel* level = engine.find("level_mp")->getComponent<MapLevel>();
+        ASSERT_NE(level, nullptr);
+        EXPECT_GE(level->multiplayer_spawnpoints.size(), 4u);
+        // Multiplayer destinations are drawn from 0 to 4.
+        EXPECT_GE(level->DestinationPoints.size(), 5u);
+        auto it = loadTag.find(mode);
+        gw::GameObject* load = engine.find("level_mp/LoadPoint");
+        if (it == loadTag.end()) {
+            EXPECT_EQ(load, nullptr);
+        } else {
+            ASSERT_NE(load, nullptr);
+            EXPECT_EQ(load->tag(), it->second);
+        }
+        gw::Terrain* terrain = gw::Terrain::activeTerrain();
+        ASSERT_NE(terrain, nullptr);
+        if (terrain->terrainData()->maxHeight() > 0.f) {
+            for (auto& s : level->multiplayer_spawnpoints)
+                EXPECT_NEAR(s->position().y, terrain->worldHeight(s->position()) + 0.5f, 0.05f);
+        }
+        EXPECT_EQ(log.errors(), 0) << firstError(log);
+    }
+}
+
+}  // namespace
