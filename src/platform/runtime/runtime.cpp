@@ -16,9 +16,6 @@
 
 namespace gw {
 
-namespace {
-constexpr Uint32 kInputSystems = SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_EVENTS;
-}
 
 std::unique_ptr<Runtime> Runtime::create(Engine& engine, const RuntimeOptions& options) {
     std::unique_ptr<Runtime> rt(new Runtime(engine));
@@ -33,11 +30,15 @@ std::unique_ptr<Runtime> Runtime::create(Engine& engine, const RuntimeOptions& o
     rt->bridge_ = RenderBridge::create();
     if (!rt->bridge_) return nullptr;
     if (options.controllers && !options.window.headless) {
-        // Controllers and sensors are optional: the game plays with the keyboard without them.
-        if (SDL_InitSubSystem(kInputSystems) == 0)
-            rt->subsystems_ = true;
-        else
-            Log::warning(std::string("Runtime: no controller or sensor support: ") + SDL_GetError());
+        // Controllers and sensors are optional (the game plays with the keyboard without them), and
+        // each may be missing without the other.
+        for (Uint32 system : {Uint32(SDL_INIT_GAMECONTROLLER), Uint32(SDL_INIT_SENSOR)}) {
+            if (SDL_InitSubSystem(system) == 0)
+                rt->subsystems_ |= system;
+            else
+                Log::warning(std::string("Runtime: ") + (system == SDL_INIT_SENSOR ? "no sensor support: " : "no controller support: ") +
+                             SDL_GetError());
+        }
     }
     rt->input_ = std::make_unique<InputFeeder>(InputState::global());
     // Sound sources made from now on play through OpenAL; the engine's audio system starts now so
@@ -59,7 +60,7 @@ Runtime::~Runtime() {
     if (window_) window_->makeCurrent();
     input_.reset();
     bridge_.reset();
-    if (subsystems_) SDL_QuitSubSystem(kInputSystems);
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
     window_.reset();
 }
 

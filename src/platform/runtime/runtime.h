@@ -79,7 +79,7 @@ private:
     std::string screenshotPath_;
     std::string lastScreenshot_;
     bool quit_ = false;
-    bool subsystems_ = false;
+    unsigned subsystems_ = 0;  // SDL subsystems this runtime started
     unsigned long long lastCounter_ = 0;
     float lastDelta_ = 0.0f;
 };
