@@ -562,6 +562,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     r.dirty = true;
                     structureDirty = true;
                 }
+            // Objects moved to another parent may now belong to another body (or none).
+            Transform& t = r.ownerTransform();
+            if (r.kind == Rec::Body) {
+                for (Collider* c : r.members)
+                    if (&c->gameObject() != &r.rb->gameObject() && !c->transform().isChildOf(t)) {
+                        pending.push_back(c);
+                        structureDirty = true;
+                    }
+            } else if (t.version() != r.seenVersion && findBody(*r.members[0]) != r.rb) {
+                pending.push_back(r.members[0]);
+                structureDirty = true;
+            }
         }
         syncStructure();
         for (size_t i = 0; i < recs.size(); ++i) {

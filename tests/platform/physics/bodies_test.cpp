@@ -60,6 +60,38 @@ TEST_F(BodiesTest, ChildCollidersFormOneCompoundBody) {
     EXPECT_NEAR(rb->worldCenterOfMass().x, 0.f, 1e-3f);
 }
 
+TEST_F(BodiesTest, ReparentedCollidersChangeBody) {
+    GameObject* body = ball(engine, "Body", {0, 0, 0}, 0.5f);
+    Rigidbody* rb = body->getComponent<Rigidbody>();
+    rb->useGravity = false;
+    GameObject* part = box(engine, "Part", {3, 0, 0}, {1, 1, 1});
+    Collider* c = part->getComponent<Collider>();
+    engine.step(0.02f);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr);
+    part->transform().setParent(&body->transform());
+    engine.step(0.02f);
+    EXPECT_EQ(c->attachedRigidbody(), rb);
+    rb->setVelocity({1, 0, 0});
+    run(engine, 1.f);
+    EXPECT_NEAR(part->transform().position().x, 4.f, 0.05f);
+    part->transform().setParent(nullptr);
+    engine.step(0.02f);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr);
+    auto hit = Physics::raycast({part->transform().position().x, 5, 0}, {0, -1, 0}, 10.f, kAllLayers);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, c);
+    EXPECT_EQ(hit->rigidbody, nullptr);
+}
+
+TEST_F(BodiesTest, BallRestsOnStaticMesh) {
+    GameObject* ground = engine.createObject("Plane");
+    ground->addComponent<MeshCollider>()->mesh = "plane";
+    GameObject* b = ball(engine, "B", {1, 2, 1}, 0.5f);
+    run(engine, 2.f);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(b->transform().position().x, 1.f, 0.05f);
+}
+
 TEST_F(BodiesTest, ForceModesChangeVelocityAsDocumented) {
     engine.time().fixedDeltaTime = 0.02f;
     struct Case {

@@ -138,3 +138,46 @@ TEST(WheelCurveTest, FrictionCurveShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A truck on rolling hills: it climbs and comes down without flipping, and parks on a slope.
+TEST(WheelsTerrainTest, DrivesOverHillsAndParksOnASlope) {
+    Engine engine;
+    GameObject* go = engine.createObject("Hills");
+    go->transform().setPosition({-128, 0, -128});
+    auto data = std::make_shared<TerrainData>(129, 129, 128, 128, 1, Vec3(256, 20, 256));
+    HeightBlock b(129, 129);
+    // Waves 3 m high, about 100 m long (slopes up to 10 degrees), with bumps of 0.4 m on top.
+    for (int z = 0; z < 129; ++z)
+        for (int x = 0; x < 129; ++x) b.at(z, x) = 0.3f + 0.15f * std::sin(z * 0.12f) + 0.02f * perlinNoise(x * 0.3f, z * 0.3f);
+    data->setHeights(0, 0, b);
+    Terrain* t = go->addComponent<Terrain>();
+    t->setTerrainData(data);
+    go->addComponent<TerrainCollider>();
+
+    Car car = makeCar(engine, {0, t->worldHeight({0, 0, -110}) + 1.f, -110});
+    run(engine, 1.f);
+    car.motor(400);
+    float minUp = 1;
+    for (int i = 0; i < 200; ++i) {
+        engine.step(engine.time().fixedDeltaTime);
+        minUp = std::min(minUp, car.body->transform().up().y);
+    }
+    EXPECT_GT(car.body->transform().position().z, -60.f);
+    EXPECT_GT(minUp, 0.8f);  // never close to rolling over
+    EXPECT_NEAR(car.body->transform().position().x, 0.f, 3.f);
+    engine.destroyImmediate(car.body);
+
+    // Parked with the brakes on where the slope is steepest (about 10 degrees), it stays put.
+    const Vec3 spot(0, 0, -128 + 2 * kPi / 0.12f * 2);
+    Car parked = makeCar(engine, {spot.x, t->worldHeight(spot) + 1.f, spot.z});
+    parked.brake(4000);
+    run(engine, 2.f);
+    const Vec3 at = parked.body->transform().position();
+    run(engine, 4.f);
+    EXPECT_LT(glm::length(parked.body->transform().position() - at), 0.05f);
+    EXPECT_GT(angle(t->sampleNormal(at), Vec3(0, 1, 0)), 7.f);
+}
+
+}  // namespace
