@@ -623,15 +623,18 @@ def build_vehicle(v):
         car_wheels.append({"collider": "Wheels/" + n, "visual": "Wheels/" + n + "/Visual",
                            "steer": n in v.steer, "drive": n in v.drive, "handbrake": n.startswith("WheelR")
                            or n.startswith("WheelM")})
+    # The centre of mass sits low, above the middle of the wheels, so the springs share the weight evenly.
+    com_z = sum(w["position"][2] for w in wheel_nodes) / len(wheel_nodes)
+    com = vec(0, v.com_y, com_z)
     comps = [{"type": "Rigidbody", "mass": num(v.mass), "drag": 0.05, "angularDrag": 0.8,
-              "centerOfMass": vec(0, v.com_y, 0), "useCenterOfMass": True}]
+              "centerOfMass": com, "useCenterOfMass": True}]
     for center, size in v.colliders:
         comps.append({"type": "BoxCollider", "center": vec(*center), "size": vec(*size)})
     comps += [
         v.dt,
         {"type": "VehicleController", "wheels": car_wheels, "maxSteerAngle": num(v.max_steer),
          "brakeTorque": num(v.brake), "handbrakeTorque": num(v.brake * 2), "useCenterOfMass": True,
-         "centerOfMass": vec(0, v.com_y, 0), "vehicle": ".#Vehicle"},
+         "centerOfMass": com, "vehicle": ".#Vehicle"},
         {"type": "VehicleDynamics"},
         {"type": "VehicleSoundController", "playsounds": True},
         {"type": "MeshDamage", "meshNames": ["Body/Cab"]},
@@ -746,7 +749,7 @@ def vehicles():
         ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"], body, [],
         drivetrain([-6, 0, 6, 4], 10, 110, 700, 700, 2200, 2000, 1300, 2000, 1200),
         (ex_cams, ex_comp), lamps_set(1.2, -2.65, 1.2, 2.3, 1.5),
-        [((0, 0.75, 0), (2.9, 1.5, 4.4)), ((0, 1.6, -0.4), (2.6, 1.0, 3.2))], max_steer=25, offroad=True)
+        [((0, 0.85, 0), (2.9, 1.3, 4.4)), ((0, 1.6, -0.4), (2.6, 1.0, 3.2))], max_steer=25, offroad=True)
     ex = build_vehicle(spec)
     # The lamps ride on the turret.
     lights = [c for c in ex["children"] if c["name"] == "Lights"][0]
@@ -776,7 +779,7 @@ def vehicles():
         drivetrain([-6, 0, 6, 4.2, 3], 9, 150, 900, 700, 2200, 2000, 1300, 2000, 1200),
         cameras(2.2, (-0.3, 2.8, -0.7), (0, 8, -8), 12, 20, 5, 7.0),
         lamps_set(-0.05, -1.95, 1.0, 2.3, 1.6),
-        [((0, 0.9, -0.2), (2.9, 1.8, 3.8)), ((0, 2.6, -0.8), (1.6, 1.5, 1.5))], max_steer=25, offroad=True))
+        [((0, 1.0, -0.2), (2.9, 1.6, 3.8)), ((0, 2.6, -0.8), (1.6, 1.5, 1.5))], max_steer=25, offroad=True))
 
     # Cat-haul (id 2): articulated hauler look, six big wheels, dump body "dipper" with the load box.
     mass = 24000
@@ -892,7 +895,7 @@ def vehicles():
         ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"], body, [hook],
         drivetrain([-6, 0, 6, 4], 10, 120, 750, 700, 2200, 2000, 1300, 2000, 1200),
         (mc_cams, mc_comp), lamps_set(1.3, -2.65, 1.2, 2.2, 1.5),
-        [((0, 0.75, 0), (2.9, 1.5, 4.2)), ((0, 1.5, -0.6), (2.6, 0.8, 3.4))], max_steer=25, offroad=True)
+        [((0, 0.85, 0), (2.9, 1.3, 4.2)), ((0, 1.5, -0.6), (2.6, 0.8, 3.4))], max_steer=25, offroad=True)
     mc = build_vehicle(spec)
     for c in mc["components"]:
         if c["type"] == "MeshDamage":
@@ -1035,7 +1038,7 @@ def flatbed_trailer():
             box("Bed", (0, 1.25, zc), (Wd, 0.3, L), bed_color),
             box("Frame", (0, 0.95, zc), (1.2, 0.3, L), grey),
             box("Neck", (0, 1.45, -0.9), (1.2, 0.2, 1.8), grey),
-            box("LandingGear", (0, 0.75, -2.4), (1.6, 0.5, 0.15), grey)] + walls),
+            box("LandingGear", (0, 0.55, -2.4), (1.6, 0.5, 0.15), grey)] + walls),
         node("Wheels", children=[
             wheel("WheelML", (-0.95, zc - 2.4), r, 0.45, 0.25, mass / 4, grey),
             wheel("WheelMR", (0.95, zc - 2.4), r, 0.45, 0.25, mass / 4, grey),
@@ -1060,6 +1063,8 @@ def flatbed_trailer():
          "useCenterOfMass": True},
         {"type": "BoxCollider", "center": vec(0, 1.1, zc), "size": vec(Wd, 0.6, L)},
         {"type": "BoxCollider", "center": vec(0, 1.45, -0.9), "size": vec(1.2, 0.2, 1.8)},
+        # The landing gear holds the nose up when no truck does.
+        {"type": "BoxCollider", "center": vec(0, 0.55, -2.4), "size": vec(1.6, 0.5, 0.15)},
         {"type": "VehicleSoundController", "playsounds": False},
         {"type": "Trailer", "rigidbody": ".#Rigidbody"},
         {"type": "FlatBedTrailer", "wall_left": "Body/wall_left", "wall_right": "Body/wall_right",

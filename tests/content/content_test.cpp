@@ -344,3 +344,40 @@ TEST(GeneratedContent, MultiplayerLevelsLieOnTheirModesMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each drivable template dropped from its spawn height onto flat ground comes to rest on its wheels,
+// upright, with its origin at the ground (the wheels are placed so that the tyres touch y = 0 at rest).
+TEST(GeneratedContent, VehiclesSettleUprightOnTheirWheels) {
+    REQUIRE_GAME_TYPES();
+    std::vector<std::string> all = kVehicles;
+    all.push_back("flatbed_trailer");
+    for (const std::string& name : all) {
+        SCOPED_TRACE(name);
+        gw::Engine engine;
+        gw::LogCapture log;
+        ASSERT_NE(engine.loadSceneFromText("ground", R"({"objects": [{"name": "Ground", "position": [-100, 0, -100],
+            "components": [{"type": "Terrain", "heightmapResolution": 65, "size": [200, 10, 200]},
+                           {"type": "TerrainCollider"}]}]})",
+                                           gw::LoadMode::Single),
+                  nullptr);
+        gw::GameObject* go = engine.instantiate("Vehicles/" + name, gw::Vec3(0, 0.5f, 0));
+        ASSERT_NE(go, nullptr) << firstError(log);
+        for (int i = 0; i < 150; ++i) engine.step(0.035f);
+        const gw::Vec3 p = go->transform().position();
+        const gw::Vec3 up = go->transform().up();
+        EXPECT_GT(up.y, 0.99f) << "tilted";
+        if (name == "flatbed_trailer") continue;  // it rests on its nose without a truck
+        EXPECT_NEAR(p.y, 0.f, 0.1f);
+        EXPECT_NEAR(p.x, 0.f, 0.1f);
+        EXPECT_NEAR(p.z, 0.f, 0.1f);
+        for (auto* w : go->getComponentsInChildren<gw::WheelCollider>()) {
+            EXPECT_TRUE(w->isGrounded()) << w->gameObject().name();
+            EXPECT_NEAR(w->suspensionTravel(), 0.5f, 0.1f) << w->gameObject().name() << ": the springs share the weight";
+        }
+        EXPECT_EQ(log.errors(), 0) << firstError(log);
+    }
+}
+
+}  // namespace
