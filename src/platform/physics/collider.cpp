@@ -285,6 +285,12 @@ std::shared_ptr<btCollisionShape> TerrainCollider::buildShape(const Vec3&) const
         return nullptr;
     }
     std::shared_ptr<TerrainData> data = t->sharedTerrainData();
+    // The terrain was given other data: follow its writes from now on.
+    if (listenerId_ && listened_ != data) {
+        auto* self = const_cast<TerrainCollider*>(this);
+        self->unlisten();
+        self->listen();
+    }
     const int w = data->heightmapWidth(), h = data->heightmapHeight();
     // The heights are kept in 0..1, so fixed bounds of 0..1 stay valid through every write.
     auto* shape = new btHeightfieldTerrainShape(w, h, data->heightsData(), 0.f, 1.f, 1, false);

@@ -1127,8 +1127,10 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     for (Joint* j : impl_->joints) j->bodyRemoved(rb);
     for (Collider* c : r->members) impl_->pending.push_back(c);
     for (auto& other : impl_->recs)
-        if (other->kind == Rec::Trigger && other->rb == &rb)
+        if (other->kind == Rec::Trigger && other->rb == &rb) {
+            other->rb = nullptr;  // until it is placed again, it rides on nothing
             for (Collider* c : other->members) impl_->pending.push_back(c);
+        }
     for (Collider* c : r->members) impl_->colRec.erase(c);
     r->members.clear();
     impl_->deleteRec(r);

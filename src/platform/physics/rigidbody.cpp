@@ -118,7 +118,7 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
     btRigidBody* b = body();
     if (!b || isKinematic || !finite(t)) return;
     const btVector3 v = bt::v(t);
-    const float dt = Engine::current().time().fixedDeltaTime;
+    const float dt = gameObject().engine().time().fixedDeltaTime;
     switch (mode) {
         case ForceMode::Force: b->applyTorque(v); break;
         case ForceMode::Impulse: b->applyTorqueImpulse(v); break;

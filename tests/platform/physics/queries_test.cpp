@@ -154,6 +154,22 @@ TEST(TerrainColliderTest, RaysFollowHeightsAndAHoleLetsABallFallIn) {
     EXPECT_NEAR(Physics::raycast({3, 20, 3}, {0, -1, 0}, 100.f, kAllLayers)->point.y, 0.f, 1e-3f);
 }
 
+TEST(TerrainColliderTest, NewTerrainDataIsFollowed) {
+    Engine engine;
+    Terrain* t = terrain(engine, {0, 0, 0}, {10, 10, 10}, 11, 0.f);
+    engine.step(engine.time().fixedDeltaTime);
+    auto fresh = std::make_shared<TerrainData>(21, 21, 20, 20, 1, Vec3(10, 10, 10));
+    fresh->setHeights(0, 0, HeightBlock(21, 21, 0.3f));
+    t->setTerrainData(fresh);
+    engine.step(engine.time().fixedDeltaTime);  // the world takes in changes at its step
+    EXPECT_NEAR(Physics::raycast({5, 20, 5}, {0, -1, 0}, 100.f, kAllLayers)->point.y, 3.f, 1e-3f);
+    GameObject* b = ball(engine, "B", {5, 3.5f, 5}, 0.5f);
+    run(engine, 1.f);
+    fresh->setHeights(8, 8, HeightBlock(5, 5, 0.f));  // a pit under the ball
+    run(engine, 1.f);
+    EXPECT_LT(b->transform().position().y, 1.f);
+}
+
 TEST(TerrainColliderTest, ChangeOfTerrainPositionMovesTheShape) {
     Engine engine;
     Terrain* t = terrain(engine, {0, 0, 0}, {10, 10, 10}, 11, 0.f);
