@@ -228,6 +228,27 @@ def subdivide(pts, closed, step):
     return dedup
 
 
+def resample(pts, closed, spacing):
+    """Points evenly spread along the path, about `spacing` metres apart, starting at its first point."""
+    segs = segments(pts, closed)
+    lengths = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in segs]
+    total = sum(lengths)
+    count = max(3, int(round(total / spacing)))
+    step = total / count if closed else total / (count - 1)
+    out = []
+    k = 0
+    acc = 0.0
+    for n in range(count):
+        target = n * step
+        while k < len(segs) - 1 and acc + lengths[k] < target:
+            acc += lengths[k]
+            k += 1
+        a, b = segs[k]
+        t = 0.0 if lengths[k] == 0 else min(max((target - acc) / lengths[k], 0.0), 1.0)
+        out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+    return out
+
+
 def segments(pts, closed):
     n = len(pts)
     return [(pts[i], pts[(i + 1) % n]) for i in range(n if closed else n - 1)]
@@ -274,7 +295,7 @@ class Loop:
         self.highway = highway
         self.trucks = trucks
         centre = fillet_path(corners, radius, closed)
-        self.points = subdivide(lane_offset(subdivide(centre, closed, 4.0), closed, lane), closed, spacing)
+        self.points = resample(lane_offset(subdivide(centre, closed, 4.0), closed, lane), closed, spacing)
 
 
 class Site:
@@ -1110,7 +1131,7 @@ def map_specs():
         "loops": [Loop("Loop_Ring", rect(0, 0, 380, 380), 45, max_cars=4, trucks=True),
                   Loop("Loop_Town", list(reversed(rect(0, 0, 160, 160))), 25, max_cars=3),
                   Loop("Loop_NorthEast", [(0, 160), (0, 380), (380, 380), (380, 0), (160, 0), (160, 160)],
-                       [12, 12, 45, 12, 12, 25], max_cars=2, trucks=True)],
+                       [0, 0, 45, 0, 0, 25], max_cars=2, trucks=True)],
         "bikes": [Loop("Bike_Town", rect(0, 0, 160, 160), 25, lane=4.2, max_cars=2, spacing=25.0)],
         "town": (0, 0, 140, 58),   # buildings between the town ring and the construction site
         "free": ((-255, -275, 0), (-285, -275, 0)),
@@ -1155,8 +1176,8 @@ def map_specs():
                   Road("HighStreet", [(0, -300), (0, 300)], 0, 10, False, 0.035),
                   Road("Drive_Depot", [(-380, -345), (-380, -300), (-300, -300)], 0, 8, False, 0.02)],
         "loops": [Loop("Loop_Ring", rect(0, 0, 300, 300), 30, max_cars=4, trucks=True),
-                  Loop("Loop_NorthWest", [(-300, 300), (0, 300), (0, 0), (-300, 0)], [30, 10, 10, 10], max_cars=2),
-                  Loop("Loop_SouthEast", [(300, -300), (0, -300), (0, 0), (300, 0)], [30, 10, 10, 10], max_cars=2)],
+                  Loop("Loop_NorthWest", [(-300, 300), (0, 300), (0, 0), (-300, 0)], [30, 0, 0, 0], max_cars=2),
+                  Loop("Loop_SouthEast", [(300, -300), (0, -300), (0, 0), (300, 0)], [30, 0, 0, 0], max_cars=2)],
         "bikes": [Loop("Bike_Ring", rect(0, 0, 300, 300), 30, lane=4.2, max_cars=2, spacing=25.0)],
         "blocks": [(-150, 150), (150, 150), (-150, -150), (150, -150)],
         "free": ((-380, -365, 0), (-380, -395, 0)), "pause": (0, 0), "cam": 520, "highway": False,
@@ -1541,7 +1562,7 @@ def skidmarks():
 
 # ---- output --------------------------------------------------------------------------------------
 
-TERRAIN_FILES = False  # set once the terrain component reads heightmapFile and alphamapFile
+TERRAIN_FILES = True   # the terrain component reads heightmapFile and alphamapFile
 
 
 def write(path, data):

@@ -222,7 +222,25 @@ TEST(GeneratedContent, MapsCarryClosedLoopsSpawnsAndVariants) {
         EXPECT_TRUE(map->free_ride_spawn && map->free_ride_spawn2 && map->top_pause_minimap_pos);
         ASSERT_EQ(map->mapIndex.size(), 2u);
         for (auto& v : map->mapIndex) EXPECT_TRUE(v && !v->activeSelf());
-        EXPECT_NE(engine.find(name + "/Terrain")->getComponent<gw::Terrain>(), nullptr);
+        gw::Terrain* terrain = engine.find(name + "/Terrain")->getComponent<gw::Terrain>();
+        ASSERT_NE(terrain, nullptr);
+        // The heightmap and splat files are read when the data is first used.
+        gw::TerrainData* data = terrain->terrainData();
+        EXPECT_EQ(log.errors(), 0) << firstError(log);
+        EXPECT_GT(data->maxHeight(), data->minHeight()) << "hills";
+        EXPECT_EQ(data->alphamapLayers(), 4);
+        // Roads, spawn points and the pause view lie on the plateau at height 0; a road's splat is road.
+        EXPECT_NEAR(terrain->worldHeight(map->free_ride_spawn->position()), 0.f, 0.01f);
+        EXPECT_NEAR(terrain->worldHeight(map->free_ride_spawn2->position()), 0.f, 0.01f);
+        for (auto& t : map->waypoints) {
+            for (gw::Transform* wp : t->gameObject().getComponent<Waypoints>()->points()) {
+                const gw::Vec3 p = wp->position() - terrain->getPosition();
+                EXPECT_NEAR(terrain->worldHeight(wp->position()), 0.f, 0.01f) << wp->gameObject().name();
+                const int ax = static_cast<int>(p.x / data->size().x * data->alphamapWidth());
+                const int az = static_cast<int>(p.z / data->size().z * data->alphamapHeight());
+                EXPECT_GT(data->alphamap(ax, az, 2), 0.5f) << wp->gameObject().name() << " is off the road";
+            }
+        }
     }
 }
 
@@ -257,15 +275,18 @@ TEST(GeneratedContent, CareerLevelsStandOnMapZeroAndGrowWithTheLevel) {
             EXPECT_EQ(finish->gameObject().tag(), "finish_point");
 
             gw::Terrain* terrain = engine.find("map0/Terrain")->getComponent<gw::Terrain>();
-            // Until the terrain reads its heightmap file it is flat, and the check says nothing.
-            if (terrain->terrainData()->maxHeight() > 0.f) {
-                for (auto& s : {level->SpawnPoint0, level->SpawnPoint1}) {
-                    const gw::Vec3 p = s->position();
-                    EXPECT_NEAR(p.y, terrain->worldHeight(p) + 0.5f, 0.05f) << s->gameObject().name();
-                }
-                for (auto& d : level->DestinationPoints)
-                    EXPECT_NEAR(d->position().y, terrain->worldHeight(d->position()), 0.05f);
+            ASSERT_GT(terrain->terrainData()->maxHeight(), 0.f) << "the heightmap file was not read";
+            for (auto& s : {level->SpawnPoint0, level->SpawnPoint1}) {
+                const gw::Vec3 p = s->position();
+                EXPECT_NEAR(p.y, terrain->worldHeight(p) + 0.5f, 0.05f) << s->gameObject().name();
+                // Flat ground under the vehicle's whole footprint.
+                for (float dx : {-6.f, 6.f})
+                    for (float dz : {-8.f, 8.f})
+                        EXPECT_NEAR(terrain->worldHeight(p + gw::Vec3(dx, 0, dz)), p.y - 0.5f, 0.05f);
             }
+            for (auto& d : level->DestinationPoints)
+                EXPECT_NEAR(d->position().y, terrain->worldHeight(d->position()), 0.05f);
+            EXPECT_EQ(log.errors(), 0) << firstError(log);
         }
     }
 }
@@ -335,10 +356,11 @@ TEST(GeneratedContent, MultiplayerLevelsLieOnTheirModesMap) {
         }
         gw::Terrain* terrain = gw::Terrain::activeTerrain();
         ASSERT_NE(terrain, nullptr);
-        if (terrain->terrainData()->maxHeight() > 0.f) {
-            for (auto& s : level->multiplayer_spawnpoints)
-                EXPECT_NEAR(s->position().y, terrain->worldHeight(s->position()) + 0.5f, 0.05f);
-        }
+        ASSERT_GT(terrain->terrainData()->maxHeight(), 0.f) << "the heightmap file was not read";
+        for (auto& s : level->multiplayer_spawnpoints)
+            EXPECT_NEAR(s->position().y, terrain->worldHeight(s->position()) + 0.5f, 0.05f);
+        for (auto& d : level->DestinationPoints)
+            EXPECT_NEAR(d->position().y, terrain->worldHeight(d->position()), 0.05f);
         EXPECT_EQ(log.errors(), 0) << firstError(log);
     }
 }
