@@ -136,6 +136,20 @@ std::optional<RaycastHit> Collider::raycast(const Vec3& origin, const Vec3& dire
 }
 
 Vec3 Collider::closestPoint(const Vec3& p) const {
+    auto s = shape();
+    Vec3 pos;
+    Quat rot;
+    shapePose(pos, rot);
+    if (s && s->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const float r = static_cast<const btSphereShape*>(s.get())->getRadius();
+        const Vec3 d = p - pos;
+        return glm::length(d) <= r ? p : pos + glm::normalize(d) * r;
+    }
+    if (s && s->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const Vec3 half = bt::v(static_cast<const btBoxShape*>(s.get())->getHalfExtentsWithMargin());
+        const Vec3 local = glm::inverse(rot) * (p - pos);
+        return pos + rot * glm::clamp(local, -half, half);
+    }
     const Bounds b = bounds();
     return glm::clamp(p, b.min, b.max);
 }

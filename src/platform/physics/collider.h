@@ -93,8 +93,8 @@ public:
         return raycast(ray.origin, ray.direction, maxDistance);
     }
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) const;
-    // Point on or in the collider nearest to p (p itself when inside; convex shapes only, others
-    // answer with the nearest point of the bounds).
+    // Point on or in the collider nearest to p (p itself when inside): exact for boxes and spheres,
+    // the nearest point of the bounds for other shapes.
     Vec3 closestPoint(const Vec3& p) const;
 
     void onEnable() override;

@@ -81,6 +81,16 @@ TEST_F(QueriesTest, RaycastAgainstOneColliderAndDisabledColliders) {
     EXPECT_EQ(Physics::raycast(Vec3(0), Vec3(1, 0, 0), 100.f, kAllLayers)->collider->name(), "Far");
 }
 
+TEST_F(QueriesTest, ClosestPointOnBoxAndSphere) {
+    Collider* boxc = near_->getComponent<Collider>();
+    near_->transform().setEulerAngles({0, 45, 0});
+    EXPECT_NEAR(glm::length(boxc->closestPoint({2, 0, 0}) - Vec3(2, 0, 0)), 0.f, 1e-5f);  // inside
+    const Vec3 q = boxc->closestPoint({2, 5, 0});
+    EXPECT_NEAR(q.y, 0.5f, 1e-4f);
+    GameObject* s = ball(engine, "S", {0, 0, 10}, 2.f, 0);
+    EXPECT_NEAR(glm::length(s->getComponent<Collider>()->closestPoint({0, 0, 20}) - Vec3(0, 0, 12)), 0.f, 1e-4f);
+}
+
 TEST_F(QueriesTest, OverlapSphereWithMask) {
     auto names = [](const std::vector<Collider*>& v) {
         std::vector<std::string> out;
