@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/gfx/texture.h"
+#include "platform/gfx/window.h"
 #include "platform/render/render_settings.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/runtime/openal_audio.h"
@@ -27,7 +28,20 @@ const char* kScene = R"({"objects": [
 
 class RuntimeTest : public ::testing::Test {
 protected:
+    // A second offscreen window that lives to the end of the process keeps Mesa's driver loaded
+    // after each runtime closes its own, so LeakSanitizer can still name the driver's allocations.
+    static void keepDriverLoaded() {
+        static auto* keeper = new std::unique_ptr<gw::gfx::Window>();
+        if (*keeper) return;
+        gw::gfx::WindowDesc d;
+        d.width = 16;
+        d.height = 16;
+        d.headless = true;
+        d.resizable = false;
+        *keeper = gw::gfx::Window::create(d);
+    }
     void SetUp() override {
+        keepDriverLoaded();
         gw::RenderSettings::reset();
         gw::RuntimeOptions o;
         o.window.width = 320;
