@@ -200,6 +200,45 @@ public:
     // The next destination of the level (main_gameplay_result.cpp).
     void SetNextDestination();
     void SetMPDest(int d);
+    // The result (main_gameplay_result.cpp). WinFail and PopupXP are minimal for now: the result
+    // panel, stars, rewards and stored progress come with the drive-result work.
+    void WinFail(bool win);
+    void MissionFailed();
+    void PopupXP(const std::string& s, int xp);
+
+    // The drive loop (main_gameplay_loop.cpp): one pass per frame after all other updates.
+    void lateUpdate() override;
+    void EnteredFinish();
+    bool IsNight() const;
+    // The clock text: minutes (not wrapped) and seconds, two digits each at least.
+    static std::string ClockText(int seconds);
+    // The gear letter of the automatic read-out and the number of the manual one (package gears).
+    static std::string AutoGearText(int gear);
+    static std::string ManualGearText(int gear);
+    gw::Routine WaitForAnimation(gw::Ref<gw::Animation> anim, int tot_stars, int c_star);
+    gw::Routine FadeOuter(gw::Ref<gw::Widget> w, float durationInSeconds);
+
+    // In-drive control glue (main_gameplay_controls.cpp): the keyboard, read each frame before the
+    // loop, and the operations the buttons and keys call.
+    void update() override;
+    void Pause(bool on);
+    void StartStopEngine(bool start);
+    void Handbrake();
+    // The handbrake icons and sprite follow the current vehicle's handbrake.
+    void RefreshHandbrakeIcons();
+    void HeadlightsPhase();
+    void TurnSignals(int dir);
+    void AutoGearSwitch(int g);
+    void SwitchVehicle();
+    void HidePoints();
+    void DrivingModeSet();
+    void SliderGas();
+    void SliderBrake();
+    void SliderClutch();
+    // Desktop keys beyond the touch layout: the horn, hazards, gears, camera and work mode.
+    void DesktopKeys();
+    // The vehicle being driven, or nullptr.
+    Vehicle* CurrentVehicle() const;
 
     // Applies the stored graphics tier (device_range.cpp); a tier outside 0..3 changes nothing.
     void DeviceRange();

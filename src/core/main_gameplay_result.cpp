@@ -1,11 +1,18 @@
 // Destinations of the level: which destination point is shown and given to the minimap. The result,
 // stars and rewards come with the drive-result work.
 
+#include "core/fly_panel.h"
 #include "core/level.h"
 #include "core/main_gameplay.h"
 #include "core/map_level.h"
+#include "core/popup.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/widget.h"
 #include "traffic/minimap.h"
+#include "vehicle/player/vehicle.h"
+#include "vehicle/player/vehicle_controller.h"
 
 void MainGameplay::SetNextDestination() {
     if (!maplevel) return;  // free ride: no destinations
@@ -42,4 +49,42 @@ void MainGameplay::SetMPDest(int d) {
     }
     points[d]->gameObject().setActive(true);
     if (minimap) minimap->NewDestination(points[d]->position());
+}
+
+void MainGameplay::WinFail(bool win) {
+    if (win_or_fail) return;  // the result is shown once per drive
+    win_or_fail = true;
+    // Minimal until the result work lands: the result panel comes up and the driven vehicle stops.
+    gw::Log::info(std::string("MainGameplay: drive ") + (win ? "won" : "lost") + " after " +
+                  std::to_string(total_played_seconds) + " s.");
+    HideMainPanels(false);
+    if (Panel_Winfail) Panel_Winfail->Show(true);
+    if (Vehicle* v = CurrentVehicle()) {
+        if (v->rigidbody) {
+            v->rigidbody->setVelocity(gw::Vec3(0));
+            v->rigidbody->isKinematic = true;
+        }
+        if (VehicleController* vc = v->vehicleController.get()) {
+            vc->brakeValue = 1.f;
+            vc->handbrakeValue = 1.f;
+            vc->gas = 0.f;
+        }
+    }
+}
+
+void MainGameplay::MissionFailed() {
+    if (win_or_fail) return;
+    if (Panels_Messages.size() > 15 && Panels_Messages[15]) Panels_Messages[15]->Show(true);
+    else gw::Log::warning("MainGameplay: no message panel 15 for the roll-over.");
+    GameFailed = true;
+    gw::AudioListener::setPause(true);
+    if (transition) transition->gameObject().setActive(false);
+    HideMainPanels(false);
+    StartStopEngine(true);
+    if (popup) popup->HideWhenPaused();
+}
+
+void MainGameplay::PopupXP(const std::string& s, int xp) {
+    if (popup) popup->PopupText(s + "\n+" + std::to_string(xp), Popup::Red);
+    Level::SetTotalXP(Level::GetTotalXP() + xp);
 }

@@ -12,6 +12,12 @@ public:
     gw::Ref<gw::GameObject> wall_left, wall_right, wall_back;
     gw::Ref<gw::Transform> load_spawn_mp;
     int load_state = 0;  // 1 while the multiplayer load is on the trailer
+    bool walls_open = false;
+
+    // Minimal for now: the walls' motion and the load's objects come with the flatbed work.
+    void OpenClose() { walls_open = !walls_open; }
+    void SpawnLoadMP() { load_state = 1; }
+    void DespawnLoadMP() { load_state = 0; }
 
     void visit(gw::FieldVisitor& v) override;
 };

@@ -10,4 +10,9 @@ void Trailer::visit(gw::FieldVisitor& v) {
     Behaviour::visit(v);
     v("rigidbody", rigidbody);
     v("damage", damage);
+    v("stops", stops);
+    v("blinkers_left", blinkers_left);
+    v("blinkers_right", blinkers_right);
+    v("pozitii_spate", pozitii_spate);
+    v("rear_lights", rear_lights);
 }

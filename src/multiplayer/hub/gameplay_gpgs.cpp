@@ -13,4 +13,9 @@ void Gameplay_GPGS::SetupPlayers(gw::GameObject* g) {
     for (UIPlayer* p : g->getComponents<UIPlayer>()) uiplayers.emplace_back(p);
 }
 
+void Gameplay_GPGS::SendVehicleStats(int horn, int blinkers, int headlights, int stoplights, int rearlights) {
+    last_stats = {horn, blinkers, headlights, stoplights, rearlights};
+    ++stats_sent;
+}
+
 void Gameplay_GPGS::visit(gw::FieldVisitor& v) { Behaviour::visit(v); }

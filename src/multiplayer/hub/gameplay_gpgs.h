@@ -18,5 +18,14 @@ public:
     // the list empty.
     void SetupPlayers(gw::GameObject* g);
 
+    // A light or horn change of the local vehicle; -50 marks a value that did not change. The message
+    // itself comes with the multiplayer work; for now the hub keeps the last report.
+    struct VehicleStats {
+        int horn = -50, blinkers = -50, headlights = -50, stoplights = -50, rearlights = -50;
+    };
+    void SendVehicleStats(int horn, int blinkers, int headlights, int stoplights, int rearlights);
+    VehicleStats last_stats;
+    int stats_sent = 0;
+
     void visit(gw::FieldVisitor& v) override;
 };
