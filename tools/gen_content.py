@@ -78,7 +78,7 @@ def dumps(o, indent=0):
                    for v in o.values())
         if leaf:
             line = "{" + ", ".join(json.dumps(k) + ": " + dumps(v) for k, v in o.items()) + "}"
-            if len(line) + len(pad) <= 110:
+            if len(line) + len(pad) <= 120:
                 return line
         items = [pad + "  " + json.dumps(k) + ": " + dumps(v, indent + 1) for k, v in o.items()]
         return "{\n" + ",\n".join(items) + "\n" + pad + "}"
@@ -552,7 +552,10 @@ def lamp(name, pos, color, kind, rng=10.0, angle=60.0, intensity=1.0, size=(0.25
         light["spotAngle"] = num(angle)
     glow = node("Glow", comps=mesh("box", size, (min(color[0] * 1.2, 1), min(color[1] * 1.2, 1),
                                                  min(color[2] * 1.2, 1), 1)))
-    return node(name, pos, rot, comps=[light], children=[glow])
+    comps = [light]
+    if LIGHTS_WIRED:
+        comps.append({"type": "VehicleLight", "has_flares": True, "flares": ["Glow"]})
+    return node(name, pos, rot, comps=comps, children=[glow])
 
 
 def lamps_set(front_z, rear_z, half_w, front_y, rear_y):
@@ -575,7 +578,20 @@ def lamps_set(front_z, rear_z, half_w, front_y, rear_y):
         lamp("StopR", (half_w - 0.2, rear_y, rw), red, 1, 5, size=(0.2, 0.12, 0.05)),
         lamp("ReverseL", (-half_w + 0.45, rear_y, rw), white, 1, 6, size=(0.12, 0.1, 0.05)),
         lamp("ReverseR", (half_w - 0.45, rear_y, rw), white, 1, 6, size=(0.12, 0.1, 0.05)),
+        node("projection_light", (0, front_y + 0.3, fw + 0.2), (10, 0, 0), active=False, comps=[
+            {"type": "Projector", "nearClipPlane": 0.5, "farClipPlane": 15, "fieldOfView": 70}]),
     ])
+
+
+def lamp_fields(lights):
+    """The Vehicle's lamp lists for the lamps of lamps_set() under the object path `lights`."""
+    if not LIGHTS_WIRED:
+        return {}
+    p = lights + "/"
+    return {"projection_light": p + "projection_light",
+            "stops": [p + "StopL", p + "StopR"], "blinkers_left": [p + "BlinkerFL", p + "BlinkerRL"],
+            "blinkers_right": [p + "BlinkerFR", p + "BlinkerRR"], "low_beam": [p + "HeadlightL", p + "HeadlightR"],
+            "high_beam": [p + "HighBeamL", p + "HighBeamR"], "rear_lights": [p + "ReverseL", p + "ReverseR"]}
 
 
 def cameras(look_y, seat, top, view_distance, view_height=20, min_distance=3.8, length=6.0):
@@ -624,7 +640,8 @@ def drivetrain(ratios, final, power, torque, idle, max_rpm, power_rpm, torque_rp
 
 class VehicleSpec:
     def __init__(self, name, vid, category, mass, com_y, wheels, steer, drive, body_boxes, extra_children,
-                 dt, cams, lights, colliders, max_steer=32.0, offroad=False, vehicle_extra=None, brake=6000.0):
+                 dt, cams, lights, colliders, max_steer=32.0, offroad=False, vehicle_extra=None, brake=6000.0,
+                 lights_path="Lights"):
         self.__dict__.update(locals())
 
 
@@ -642,8 +659,7 @@ def build_vehicle(v):
     for w in wheel_nodes:
         n = w["name"]
         car_wheels.append({"collider": "Wheels/" + n, "visual": "Wheels/" + n + "/Visual",
-                           "steer": n in v.steer, "drive": n in v.drive, "handbrake": n.startswith("WheelR")
-                           or n.startswith("WheelM")})
+                           "steer": n in v.steer, "drive": n in v.drive, "handbrake": n not in v.steer})
     # The centre of mass sits low, above the middle of the wheels, so the springs share the weight evenly.
     com_z = sum(w["position"][2] for w in wheel_nodes) / len(wheel_nodes)
     com = vec(0, v.com_y, com_z)
@@ -661,7 +677,9 @@ def build_vehicle(v):
         {"type": "MeshDamage", "meshNames": ["Body/Cab"]},
         cams_comp,
         dict({"type": "Vehicle", "id": v.vid, "category": v.category, "soundController": ".#VehicleSoundController",
-              "vehicleController": ".#VehicleController", "rigidbody": ".#Rigidbody"}, **(v.vehicle_extra or {})),
+              "vehicleController": ".#VehicleController", "rigidbody": ".#Rigidbody"},
+             **(v.vehicle_extra or {}), **({"isOffroad": v.offroad} if LIGHTS_WIRED else {}),
+             **lamp_fields(v.lights_path)),
     ]
     root = node(v.name, comps=comps, children=children)
     return set_layer(root, LAYER_PLAYER_VEHICLE)
@@ -770,12 +788,13 @@ def vehicles():
         ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"], body, [],
         drivetrain([-6, 0, 6, 4], 10, 110, 700, 700, 2200, 2000, 1300, 2000, 1200),
         (ex_cams, ex_comp), lamps_set(1.2, -2.65, 1.2, 2.3, 1.5),
-        [((0, 0.85, 0), (2.9, 1.3, 4.4)), ((0, 1.6, -0.4), (2.6, 1.0, 3.2))], max_steer=25, offroad=True)
+        [((0, 0.85, 0), (2.9, 1.3, 4.4)), ((0, 1.6, -0.4), (2.6, 1.0, 3.2))], max_steer=25, offroad=True,
+        lights_path="Body/base_pivot/Lights")
     ex = build_vehicle(spec)
     # The lamps ride on the turret.
     lights = [c for c in ex["children"] if c["name"] == "Lights"][0]
     ex["children"].remove(lights)
-    lights["position"] = vec(0, 1.1, 0)
+    lights["position"] = vec(0, -1.1, 0)   # keeps the lamps at their heights above the ground
     find_child(ex, "Body/base_pivot")["children"].append(lights)
     for c in ex["components"]:
         if c["type"] == "MeshDamage":
@@ -1070,13 +1089,13 @@ def flatbed_trailer():
         point("load_spawn_mp", (0, 1.8, zc)),
         point("hitch", (0, 1.3, 0)),
         node("Lights", children=[
-            lamp("stops_L", (-1.0, 1.0, zc - L / 2 - 0.05), (0.95, 0.05, 0.05, 1), 1, 5, size=(0.2, 0.12, 0.05)),
-            lamp("stops_R", (1.0, 1.0, zc - L / 2 - 0.05), (0.95, 0.05, 0.05, 1), 1, 5, size=(0.2, 0.12, 0.05)),
-            lamp("blinkers_left", (-1.2, 1.15, zc - L / 2 - 0.05), (1.0, 0.55, 0.05, 1), 1, 4, size=(0.12, 0.1, 0.05)),
-            lamp("blinkers_right", (1.2, 1.15, zc - L / 2 - 0.05), (1.0, 0.55, 0.05, 1), 1, 4, size=(0.12, 0.1, 0.05)),
-            lamp("pozitii_spate_L", (-0.75, 1.0, zc - L / 2 - 0.05), (0.8, 0.05, 0.05, 1), 1, 3, size=(0.12, 0.08, 0.05)),
-            lamp("pozitii_spate_R", (0.75, 1.0, zc - L / 2 - 0.05), (0.8, 0.05, 0.05, 1), 1, 3, size=(0.12, 0.08, 0.05)),
-            lamp("rear_lights", (0, 1.0, zc - L / 2 - 0.05), (1.0, 0.97, 0.88, 1), 1, 6, size=(0.12, 0.1, 0.05)),
+            lamp("StopL", (-1.0, 1.0, zc - L / 2 - 0.05), (0.95, 0.05, 0.05, 1), 1, 5, size=(0.2, 0.12, 0.05)),
+            lamp("StopR", (1.0, 1.0, zc - L / 2 - 0.05), (0.95, 0.05, 0.05, 1), 1, 5, size=(0.2, 0.12, 0.05)),
+            lamp("BlinkerL", (-1.2, 1.15, zc - L / 2 - 0.05), (1.0, 0.55, 0.05, 1), 1, 4, size=(0.12, 0.1, 0.05)),
+            lamp("BlinkerR", (1.2, 1.15, zc - L / 2 - 0.05), (1.0, 0.55, 0.05, 1), 1, 4, size=(0.12, 0.1, 0.05)),
+            lamp("PositionL", (-0.75, 1.0, zc - L / 2 - 0.05), (0.8, 0.05, 0.05, 1), 1, 3, size=(0.12, 0.08, 0.05)),
+            lamp("PositionR", (0.75, 1.0, zc - L / 2 - 0.05), (0.8, 0.05, 0.05, 1), 1, 3, size=(0.12, 0.08, 0.05)),
+            lamp("Reverse", (0, 1.0, zc - L / 2 - 0.05), (1.0, 0.97, 0.88, 1), 1, 6, size=(0.12, 0.1, 0.05)),
         ]),
     ]
     comps = [
@@ -1087,7 +1106,10 @@ def flatbed_trailer():
         # The landing gear holds the nose up when no truck does.
         {"type": "BoxCollider", "center": vec(0, 0.55, -2.4), "size": vec(1.6, 0.5, 0.15)},
         {"type": "VehicleSoundController", "playsounds": False},
-        {"type": "Trailer", "rigidbody": ".#Rigidbody"},
+        dict({"type": "Trailer", "rigidbody": ".#Rigidbody"}, **({
+            "stops": ["Lights/StopL", "Lights/StopR"], "blinkers_left": ["Lights/BlinkerL"],
+            "blinkers_right": ["Lights/BlinkerR"], "pozitii_spate": ["Lights/PositionL", "Lights/PositionR"],
+            "rear_lights": ["Lights/Reverse"]} if LIGHTS_WIRED else {})),
         {"type": "FlatBedTrailer", "wall_left": "Body/wall_left", "wall_right": "Body/wall_right",
          "wall_back": "Body/wall_back", "load_spawn_mp": "load_spawn_mp"},
     ]
@@ -1562,6 +1584,8 @@ def skidmarks():
 
 # ---- output --------------------------------------------------------------------------------------
 
+# Set once the lamp component (VehicleLight) and the Vehicle's lamp lists and isOffroad are on main.
+LIGHTS_WIRED = False
 TERRAIN_FILES = True   # the terrain component reads heightmapFile and alphamapFile
 
 

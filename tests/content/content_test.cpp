@@ -403,3 +403,43 @@ TEST(GeneratedContent, VehiclesSettleUprightOnTheirWheels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first level of each mode on the real map 0: the mode's vehicles, dropped at the level's spawn
+// points and left alone, come to rest on the terrain's flat ground where they were put.
+TEST(GeneratedContent, ModeVehiclesRestOnMapZeroAtTheirSpawnPoints) {
+    REQUIRE_GAME_TYPES();
+    const std::vector<std::vector<std::string>> vehiclesOf = {
+        {"dumpertruck", "excavator"}, {"bulldozer", "cathaul"}, {"logtruck"}, {"forklift", "flatbed"},
+        {"macara", "flatbed"},        {"garbagetruck"},        {"cementtruck"}, {"towtruck"}, {"snowtruck"}};
+    for (int mode = 0; mode < 9; ++mode) {
+        SCOPED_TRACE(mode);
+        gw::Engine engine;
+        gw::LogCapture log;
+        ASSERT_NE(engine.loadScene("map0", gw::LoadMode::Additive), nullptr);
+        ASSERT_NE(engine.loadScene(std::to_string(mode) + "_level0", gw::LoadMode::Additive), nullptr);
+        MapLevel* level = engine.find("level0")->getComponent<MapLevel>();
+        ASSERT_NE(level, nullptr);
+        std::vector<gw::GameObject*> made;
+        const gw::Transform* spawns[2] = {level->SpawnPoint0.get(), level->SpawnPoint1.get()};
+        for (size_t i = 0; i < vehiclesOf[mode].size(); ++i) {
+            gw::GameObject* go =
+                engine.instantiate("Vehicles/" + vehiclesOf[mode][i], spawns[i]->position(), spawns[i]->rotation());
+            ASSERT_NE(go, nullptr) << firstError(log);
+            made.push_back(go);
+        }
+        for (int i = 0; i < 150; ++i) engine.step(0.035f);
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(vehiclesOf[mode][i]);
+            const gw::Vec3 p = made[i]->transform().position();
+            const gw::Vec3 s = spawns[i]->position();
+            EXPECT_NEAR(p.y, s.y - 0.5f, 0.1f) << "on the ground";
+            EXPECT_LT(glm::length(gw::Vec3(p.x - s.x, 0, p.z - s.z)), 0.3f) << "stays where it was put";
+            EXPECT_GT(made[i]->transform().up().y, 0.99f);
+        }
+        EXPECT_EQ(log.errors(), 0) << firstError(log);
+    }
+}
+
+}  // namespace
