@@ -1584,8 +1584,8 @@ def skidmarks():
 
 # ---- output --------------------------------------------------------------------------------------
 
-# Set once the lamp component (VehicleLight) and the Vehicle's lamp lists and isOffroad are on main.
-LIGHTS_WIRED = False
+# The lamp component (VehicleLight), the Vehicle's lamp lists and isOffroad are wired.
+LIGHTS_WIRED = True
 TERRAIN_FILES = True   # the terrain component reads heightmapFile and alphamapFile
 
 

@@ -22,6 +22,9 @@
 #include "platform/engine/resource_path.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/light.h"
+#include "machines/cargo/trailer.h"
+#include "vehicle/lights/vehicle_light.h"
 #include "traffic/waypoints.h"
 #include "vehicle/player/vehicle.h"
 
@@ -33,7 +36,7 @@ namespace {
 const char* const kGameTypes[] = {"Map",     "MapLevel",      "Waypoints", "Vehicle",        "VehicleController",
                                   "VehicleCameras", "Trailer", "FlatBedTrailer", "Terrain", "TerrainCollider",
                                   "WheelCollider",  "Drivetrain", "MeshDamage", "VehicleDynamics",
-                                  "VehicleSoundController", "SkidMarks"};
+                                  "VehicleSoundController", "SkidMarks", "VehicleLight"};
 
 std::string missingType() {
     for (const char* t : kGameTypes)
@@ -144,6 +147,12 @@ TEST(GeneratedContent, EveryVehicleTemplateInstantiatesWithoutErrors) {
         EXPECT_EQ(go->layer(), 8) << "player vehicles are on layer 8";
     }
     ASSERT_NE(engine.instantiate("Skidmarks"), nullptr) << firstError(log);
+    // The trailer's own lamps, switched by the truck that tows it.
+    Trailer* trailer = engine.find("flatbed_trailer")->getComponent<Trailer>();
+    ASSERT_NE(trailer, nullptr);
+    EXPECT_EQ(trailer->stops.size(), 2u);
+    EXPECT_EQ(trailer->pozitii_spate.size(), 2u);
+    EXPECT_EQ(trailer->blinkers_left.size() + trailer->blinkers_right.size() + trailer->rear_lights.size(), 3u);
     EXPECT_EQ(log.errors(), 0) << firstError(log);
 }
 
@@ -189,6 +198,16 @@ TEST(GeneratedContent, VehicleTemplatesCarryTheirIdsWheelsAndNamedParts) {
         EXPECT_TRUE(v->vehicleController);
         EXPECT_EQ(static_cast<int>(go->getComponentsInChildren<gw::WheelCollider>().size()), c.wheels);
         for (const char* part : c.parts) EXPECT_NE(go->transform().find(part), nullptr) << part;
+        // Two lamps of each kind, each a switchable lamp with its light source.
+        for (auto* lamps : {&v->stops, &v->blinkers_left, &v->blinkers_right, &v->low_beam, &v->high_beam,
+                            &v->rear_lights}) {
+            EXPECT_EQ(lamps->size(), 2u);
+            for (auto& l : *lamps) {
+                ASSERT_TRUE(l);
+                EXPECT_NE(l->getComponent<gw::Light>(), nullptr) << l->gameObject().name();
+            }
+        }
+        EXPECT_TRUE(v->projection_light);
         for (const char* anchor : {"Cameras/CameraLookAtPoint", "Cameras/interiorCamera", "Cameras/topCamera"})
             EXPECT_NE(go->transform().find(anchor), nullptr) << anchor;
     }
