@@ -1171,12 +1171,21 @@ void PhysicsWorld::wakeBodiesIn(const Bounds& box, const Collider* ground) { imp
 
 // ---- stepping ---------------------------------------------------------------------------------------
 
+namespace {
+constexpr int kTyreRounds = 4;
+}
+
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0)) return;
     Impl& m = *impl_;
     m.syncScene(dt);
     for (size_t i = 0; i < m.joints.size(); ++i) m.joints[i]->physicsSync();
     for (size_t i = 0; i < m.wheels.size(); ++i) m.wheels[i]->physicsStep(dt);
+    // Tyres of one body share its load: a few rounds let each answer the others, so that the
+    // result does not depend on the order of the wheels.
+    for (int round = 0; round < kTyreRounds; ++round)
+        for (size_t i = 0; i < m.wheels.size(); ++i) m.wheels[i]->solveTyre();
+    for (size_t i = 0; i < m.wheels.size(); ++i) m.wheels[i]->finishTyre();
     for (auto& r : m.recs)
         if (btRigidBody* b = r->body()) {
             r->preV = b->getLinearVelocity();

@@ -78,11 +78,22 @@ void WheelCollider::onDisable() {
     grounded_ = false;
 }
 
+namespace {
+// The brake as friction between wheel and hub: it slows the spin by at most `capacity` (rad/s) in
+// a step, holds it at 0 once stopped, and never turns it the other way.
+float braked(float omega, float capacity) {
+    if (std::abs(omega) <= capacity) return 0.f;
+    return omega - (omega > 0 ? capacity : -capacity);
+}
+float signOf(float x) { return x >= 0 ? 1.f : -1.f; }
+}  // namespace
+
 void WheelCollider::physicsStep(float dt) {
     Rigidbody* rb = attachedRigidbody();
     btRigidBody* body = rb ? world_->bulletBody(*rb) : nullptr;
     grounded_ = false;
     hitCollider_.reset();
+    solve_ = {};
     if (!body || rb->isKinematic) return;
 
     // The body's weight is shared among its enabled wheels.
@@ -99,112 +110,178 @@ void WheelCollider::physicsStep(float dt) {
     const float inertia = std::max(0.5f * std::max(mass, 0.1f) * r * r, 1e-3f);
     const Vec3 gravity = world_->gravity();
 
-    // Free wheel: motor, rolling resistance.
-    omega_ += (motorTorque - wheelDampingRate * omega_) / inertia * dt;
+    // Free wheel over the step: motor torque, rolling resistance taken implicitly (stable for any
+    // wheel inertia). The brake is a capacity that acts together with the tyre.
+    const float damping = std::max(wheelDampingRate, 0.f);
+    const float omegaFree = (omega_ + motorTorque * dt / inertia) / (1.f + damping * dt / inertia);
+    const float brakeCap = std::max(brakeTorque, 0.f) * dt;  // angular impulse, N m s
 
     const auto hit = world_->raycastIgnoring(top, -up, travel + r, world_->collisionMask(rb->gameObject().layer()), rb);
     if (!hit) {
+        omega_ = braked(omegaFree, brakeCap / inertia);
         lastForwardSlip_ = lastSidewaysSlip_ = 0;
         length_ = travel;
         lengthSet_ = true;
         travel_ = 1;
-    } else {
-        grounded_ = true;
-        hitCollider_ = Ref<Collider>(hit->collider);
-        const float len = std::clamp(hit->distance - r, 0.f, travel);
-        length_ = len;
-        lengthSet_ = true;
-        travel_ = travel > 0 ? len / travel : 0.f;
-        const float compression = travel - len;
-
-        const Vec3 n = hit->normal;
-        const Vec3 contact = hit->point;
-        const Vec3 applyAt = contact + up * forceAppPointDistance;
-        const btVector3 rel = bt::v(applyAt) - body->getCenterOfMassPosition();
-        Vec3 v = bt::v(body->getVelocityInLocalPoint(bt::v(contact) - body->getCenterOfMassPosition()));
-        Rigidbody* ground = hit->rigidbody;
-        btRigidBody* groundBody = ground && !ground->isKinematic ? world_->bulletBody(*ground) : nullptr;
-        if (ground) v -= ground->getPointVelocity(contact);
-
-        // Suspension: holds the sprung mass at the target position, spring and damper about it;
-        // past the end of its travel a stiff stop takes over.
-        const float target = (1.f - std::clamp(suspensionSpring.targetPosition, 0.f, 1.f)) * travel;
-        const float rate = -glm::dot(v, up);  // compression speed
-        float fz = sprungMass_ * glm::length(gravity) + suspensionSpring.spring * (compression - target) +
-                   suspensionSpring.damper * rate;
-        if (hit->distance < r) fz += suspensionSpring.spring * 10.f * (r - hit->distance);
-        fz = std::max(fz, 0.f);
-
-        // Tyre frame on the ground.
-        const Vec3 wheelFwd = t.rotation() * (angleAxis(steerAngle, axis::up) * axis::forward);
-        Vec3 fwd = projectOnPlane(wheelFwd, n);
-        if (glm::length(fwd) < 1e-4f) fwd = projectOnPlane(t.forward(), n);
-        fwd = safeNormalize(fwd);
-        const Vec3 side = safeNormalize(glm::cross(n, fwd));
-        const float vf = glm::dot(v, fwd), vs = glm::dot(v, side);
-        const float m = std::max(sprungMass_, 1e-3f);
-
-        // Longitudinal: the force that makes the wheel roll on the ground in this step, limited by grip.
-        // Grip follows the slip the wheel was left with after the last step (the torque added in
-        // this step is not slip yet: the ground answers it in this very step).
-        const float slipSpeed = omega_ * r - vf;
-        const float fwdSlip = lastForwardSlip_;
-        const float sideSlip = std::abs(lastSidewaysSlip_);
-        const float gripF = fz * (std::abs(fwdSlip) <= forwardFriction.extremumSlip
-                                      ? forwardFriction.extremumValue * forwardFriction.stiffness
-                                      : forwardFriction.evaluate(fwdSlip));
-        const float gripS = fz * (sideSlip <= sidewaysFriction.extremumSlip
-                                      ? sidewaysFriction.extremumValue * sidewaysFriction.stiffness
-                                      : sidewaysFriction.evaluate(sideSlip));
-        // Rolling: the force that makes the wheel roll on the ground at the end of this step.
-        float fl = slipSpeed / (dt * (r * r / inertia + 1.f / m));
-        const float omegaRoll = omega_ - fl * r * dt / inertia;
-        if (brakeTorque > 0) {
-            // The brake slows wheel and body together while the tyre grips: its torque acts on the
-            // wheel's inertia plus the body's share seen at the rim, and it cannot do more than stop.
-            const float coupled = inertia + m * r * r;
-            const float dw = std::min(brakeTorque * dt / coupled, std::abs(omegaRoll));
-            fl -= (omegaRoll >= 0 ? 1.f : -1.f) * m * r * dw / dt;
-            // At (almost) rest a braked wheel holds against the slope.
-            if (std::abs(vf) < 0.5f) fl -= m * glm::dot(gravity, fwd);
-        }
-        // Sideways: cancel the sliding of this step and the slope's pull.
-        float fs = -(vs / dt + glm::dot(gravity, side)) * m * 0.9f;
-        fl = std::clamp(fl, -gripF, gripF);
-        fs = std::clamp(fs, -gripS, gripS);
-        // Combined grip: the pair stays within the larger of the two limits.
-        const float limit = std::max(gripF, gripS);
-        const float total = std::sqrt(fl * fl + fs * fs);
-        if (total > limit && total > 0) {
-            fl *= limit / total;
-            fs *= limit / total;
-        }
-        omega_ -= fl * r * dt / inertia;
-
-        const Vec3 force = up * fz + fwd * fl + side * fs;
-        body->applyForce(bt::v(force), rel);
-        body->activate(true);
-        if (groundBody) {
-            groundBody->applyForce(bt::v(-force), bt::v(contact) - groundBody->getCenterOfMassPosition());
-            groundBody->activate(true);
-        }
-
-        hit_.point = contact;
-        hit_.normal = n;
-        hit_.forwardDir = fwd;
-        hit_.sidewaysDir = side;
-        hit_.force = fz;
-        const float vfAfter = vf + fl * dt / m;
-        hit_.forwardSlip = (omega_ * r - vfAfter) / std::max(std::abs(vfAfter), 1.f);
-        const float vsAfter = vs + fs * dt / m;
-        hit_.sidewaysSlip = std::atan2(vsAfter, std::max(std::abs(vfAfter), 1.f));
-        lastForwardSlip_ = hit_.forwardSlip;
-        lastSidewaysSlip_ = hit_.sidewaysSlip;
+        return;
     }
 
-    // The brake's own work on the wheel (it locks when the tyre slides or the body has stopped).
-    const float brake = std::max(brakeTorque, 0.f) / inertia * dt;
-    omega_ = std::abs(omega_) <= brake ? 0.f : omega_ - (omega_ > 0 ? brake : -brake);
+    grounded_ = true;
+    hitCollider_ = Ref<Collider>(hit->collider);
+    const float len = std::clamp(hit->distance - r, 0.f, travel);
+    length_ = len;
+    lengthSet_ = true;
+    travel_ = travel > 0 ? len / travel : 0.f;
+    const float compression = travel - len;
+
+    const Vec3 n = hit->normal;
+    const Vec3 contact = hit->point;
+    const Vec3 applyAt = contact + up * forceAppPointDistance;
+    Rigidbody* ground = hit->rigidbody;
+    btRigidBody* groundBody = ground && !ground->isKinematic ? world_->bulletBody(*ground) : nullptr;
+    if (groundBody == body) groundBody = nullptr;
+
+    TyreSolve& s = solve_;
+    s.active = true;
+    s.body = body;
+    s.groundBody = groundBody;
+    s.kinematicGround = groundBody ? Ref<Rigidbody>() : Ref<Rigidbody>(ground);
+    s.contact = contact;
+    s.applyAt = applyAt;
+    s.r = r;
+    s.inertia = inertia;
+    s.omegaFree = omegaFree;
+    s.brakeCap = brakeCap;
+    s.dt = dt;
+    const Vec3 v = s.relativeVelocity();
+
+    // Suspension: holds the sprung mass at the target position, spring and damper about it;
+    // past the end of its travel a stiff stop takes over.
+    const float target = (1.f - std::clamp(suspensionSpring.targetPosition, 0.f, 1.f)) * travel;
+    const float rate = -glm::dot(v, up);  // compression speed
+    float fz = sprungMass_ * glm::length(gravity) + suspensionSpring.spring * (compression - target) +
+               suspensionSpring.damper * rate;
+    if (hit->distance < r) fz += suspensionSpring.spring * 10.f * (r - hit->distance);
+    fz = std::max(fz, 0.f);
+    s.fz = fz;
+
+    // Tyre frame on the ground.
+    const Vec3 wheelFwd = t.rotation() * (angleAxis(steerAngle, axis::up) * axis::forward);
+    Vec3 fwd = projectOnPlane(wheelFwd, n);
+    if (glm::length(fwd) < 1e-4f) fwd = projectOnPlane(t.forward(), n);
+    fwd = safeNormalize(fwd);
+    const Vec3 side = safeNormalize(glm::cross(n, fwd));
+    s.fwd = fwd;
+    s.side = side;
+
+    // Mass the tyre meets at the contact along each direction: the whole body (and a loose body
+    // under the wheel), turning included.
+    auto effectiveMass = [&](const Vec3& dir) {
+        btScalar den = body->computeImpulseDenominator(bt::v(applyAt), bt::v(dir));
+        if (groundBody) den += groundBody->computeImpulseDenominator(bt::v(contact), bt::v(dir));
+        return den > 1e-9f ? static_cast<float>(1.0 / den) : 1e9f;
+    };
+    s.mf = effectiveMass(fwd);
+    s.ms = effectiveMass(side);
+    // Gravity is still to come in this step: the tyre answers it now.
+    s.gravityF = glm::dot(gravity, fwd) * dt;
+    s.gravityS = glm::dot(gravity, side) * dt;
+
+    // Grip while rolling is the static peak of the curve; once sliding it follows the slip.
+    s.staticF = fz * forwardFriction.extremumValue * std::max(forwardFriction.stiffness, 0.f) * dt;
+    const float sideSlip = std::abs(lastSidewaysSlip_);
+    s.gripS = fz * dt *
+              (sideSlip <= sidewaysFriction.extremumSlip
+                   ? sidewaysFriction.extremumValue * std::max(sidewaysFriction.stiffness, 0.f)
+                   : sidewaysFriction.evaluate(sideSlip));
+
+    body->applyForce(bt::v(up * fz), bt::v(applyAt) - body->getCenterOfMassPosition());
+    body->activate(true);
+    if (groundBody) {
+        groundBody->applyForce(bt::v(-up * fz), bt::v(contact) - groundBody->getCenterOfMassPosition());
+        groundBody->activate(true);
+    }
+
+    hit_.point = contact;
+    hit_.normal = n;
+    hit_.forwardDir = fwd;
+    hit_.sidewaysDir = side;
+    hit_.force = fz;
+}
+
+Vec3 WheelCollider::TyreSolve::relativeVelocity() const {
+    Vec3 v = bt::v(body->getVelocityInLocalPoint(bt::v(contact) - body->getCenterOfMassPosition()));
+    if (groundBody) v -= bt::v(groundBody->getVelocityInLocalPoint(bt::v(contact) - groundBody->getCenterOfMassPosition()));
+    else if (Rigidbody* g = kinematicGround.get()) v -= g->getPointVelocity(contact);
+    return v;
+}
+
+void WheelCollider::solveTyre() {
+    TyreSolve& s = solve_;
+    if (!s.active) return;
+    // Ground speeds at the end of the step without this tyre's impulse (but with everything the
+    // other wheels have done so far).
+    const Vec3 v = s.relativeVelocity();
+    const float vf = glm::dot(v, s.fwd) - s.pf / s.mf + s.gravityF;
+    const float vs = glm::dot(v, s.side) - s.ps / s.ms + s.gravityS;
+    const float r = s.r, inertia = s.inertia, mf = s.mf;
+
+    // Rolling: wheel and body turn together (inertia + mf r^2); the brake acts on that pair first,
+    // so a brake that can hold the motor keeps its torque from the ground, and a held wheel takes
+    // up the slope's pull. The tyre impulse is what makes the body follow.
+    const float coupled = inertia + mf * r * r;
+    const float omegaRoll = braked((inertia * s.omegaFree + mf * r * vf) / coupled, s.brakeCap / coupled);
+    float pf = mf * (omegaRoll * r - vf);
+    s.sliding = std::abs(pf) > s.staticF;
+    if (s.sliding) {
+        // Sliding grip judged twice: at the slip left by the last step, then at the slip that
+        // force leaves.
+        const float dir = signOf(pf);
+        float slip = lastForwardSlip_;
+        for (int pass = 0; pass < 2; ++pass) {
+            pf = dir * s.fz * forwardFriction.evaluate(std::max(std::abs(slip), forwardFriction.extremumSlip)) * s.dt;
+            const float w = braked(s.omegaFree - pf * r / inertia, s.brakeCap / inertia);
+            const float vAfter = vf + pf / mf;
+            slip = (w * r - vAfter) / std::max(std::abs(vAfter), 1.f);
+        }
+    }
+    // Sideways: cancel most of the sliding of this step, slope included.
+    float ps = std::clamp(-vs * s.ms * 0.9f, -s.gripS, s.gripS);
+    // Combined grip: the pair stays within the larger of the two limits.
+    const float limit = std::max(s.sliding ? std::abs(pf) : s.staticF, s.gripS);
+    const float total = std::sqrt(pf * pf + ps * ps);
+    if (total > limit && total > 0) {
+        pf *= limit / total;
+        ps *= limit / total;
+    }
+
+    const Vec3 delta = s.fwd * (pf - s.pf) + s.side * (ps - s.ps);
+    s.pf = pf;
+    s.ps = ps;
+    s.vf = vf;
+    s.vs = vs;
+    s.body->applyImpulse(bt::v(delta), bt::v(s.applyAt) - s.body->getCenterOfMassPosition());
+    if (s.groundBody) s.groundBody->applyImpulse(bt::v(-delta), bt::v(s.contact) - s.groundBody->getCenterOfMassPosition());
+}
+
+void WheelCollider::finishTyre() {
+    TyreSolve& s = solve_;
+    if (!s.active) return;
+    s.active = false;
+    // The wheel under the tyre's torque, then the brake, which may hold it against that torque.
+    float omegaNew = braked(s.omegaFree - s.pf * s.r / s.inertia, s.brakeCap / s.inertia);
+    const float vfAfter = s.vf + s.pf / s.mf;
+    // A sliding force acts only until wheel and ground match: it never turns the slip around.
+    const float slipAfter = omegaNew * s.r - vfAfter;
+    if (s.pf != 0 && slipAfter * s.pf < 0 && omegaNew != 0) omegaNew = vfAfter / s.r;
+    omega_ = omegaNew;
+    // Slip as the wheel leaves this step: after motor, brake and tyre.
+    hit_.forwardSlip = (omega_ * s.r - vfAfter) / std::max(std::abs(vfAfter), 1.f);
+    const float vsAfter = s.vs + s.ps / s.ms;
+    hit_.sidewaysSlip = std::atan2(vsAfter, std::max(std::abs(vfAfter), 1.f));
+    lastForwardSlip_ = hit_.forwardSlip;
+    lastSidewaysSlip_ = hit_.sidewaysSlip;
+    s.body = s.groundBody = nullptr;
 }
 
 void WheelCollider::afterStep(float dt) {

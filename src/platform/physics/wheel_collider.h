@@ -7,6 +7,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
 
+class btRigidBody;
+
 namespace gw {
 
 class Rigidbody;
@@ -74,7 +76,12 @@ public:
     void visit(FieldVisitor& v) override;
 
     // ---- engine internals
+    // Each physics step: physicsStep casts the ray and applies the suspension; solveTyre then runs
+    // a few rounds over all wheels (each round nudging its tyre impulse against what the other wheels
+    // of the body did), and finishTyre settles the wheel's spin and slip; all before the world steps.
     void physicsStep(float dt);
+    void solveTyre();
+    void finishTyre();
     void afterStep(float dt);
 
 private:
@@ -89,6 +96,22 @@ private:
     float sprungMass_ = 0;
     bool lengthSet_ = false;
     float lastForwardSlip_ = 0, lastSidewaysSlip_ = 0;
+
+    // The contact of the present step, between physicsStep and finishTyre.
+    struct TyreSolve {
+        bool active = false;
+        bool sliding = false;
+        btRigidBody* body = nullptr;
+        btRigidBody* groundBody = nullptr;  // a dynamic body under the wheel
+        Ref<Rigidbody> kinematicGround;
+        Vec3 contact{0}, applyAt{0}, fwd{0}, side{0};
+        float r = 0, inertia = 0, omegaFree = 0, brakeCap = 0, dt = 0;
+        float fz = 0, mf = 0, ms = 0, gravityF = 0, gravityS = 0, staticF = 0, gripS = 0;
+        float pf = 0, ps = 0;  // tyre impulses applied so far in this step
+        float vf = 0, vs = 0;  // ground speeds at the end of the step without this tyre
+        Vec3 relativeVelocity() const;
+    };
+    TyreSolve solve_;
 };
 
 }  // namespace gw
