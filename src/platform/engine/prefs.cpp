@@ -159,14 +159,17 @@ std::string PrefStore::getString(const std::string& key, const std::string& def)
     return v ? *v : def;
 }
 
-void PrefStore::setInt(const std::string& key, int v) {
-    if (!acceptKey(key)) return;
+void PrefStore::put(const std::string& key, Value v) {
     auto [it, added] = values_.try_emplace(key, v);
     if (!added) {
-        if (it->second == Value(v)) return;
-        it->second = v;
+        if (it->second == v) return;  // unchanged values leave the store clean
+        it->second = std::move(v);
     }
     dirty_ = true;
+}
+
+void PrefStore::setInt(const std::string& key, int v) {
+    if (acceptKey(key)) put(key, v);
 }
 
 void PrefStore::setFloat(const std::string& key, float v) {
@@ -176,12 +179,7 @@ void PrefStore::setFloat(const std::string& key, float v) {
         Log::warning("Preference \"" + key + "\": a float that is not finite was not stored.");
         return;
     }
-    auto [it, added] = values_.try_emplace(key, v);
-    if (!added) {
-        if (it->second == Value(v)) return;
-        it->second = v;
-    }
-    dirty_ = true;
+    put(key, v);
 }
 
 void PrefStore::setString(const std::string& key, const std::string& v) {
@@ -190,12 +188,7 @@ void PrefStore::setString(const std::string& key, const std::string& v) {
         Log::warning("Preference \"" + key + "\": text that is not valid UTF-8 was not stored.");
         return;
     }
-    auto [it, added] = values_.try_emplace(key, v);
-    if (!added) {
-        if (it->second == Value(v)) return;
-        it->second = v;
-    }
-    dirty_ = true;
+    put(key, v);
 }
 
 bool PrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }

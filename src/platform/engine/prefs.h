@@ -32,6 +32,7 @@ public:
     const std::map<std::string, Value>& values() const { return values_; }
 
 protected:
+    void put(const std::string& key, Value v);
     std::map<std::string, Value> values_;
     bool dirty_ = false;
 };
