@@ -86,6 +86,8 @@ float braked(float omega, float capacity) {
     return omega - (omega > 0 ? capacity : -capacity);
 }
 float signOf(float x) { return x >= 0 ? 1.f : -1.f; }
+constexpr float kAnchorRate = 0.2f;   // share of a held wheel's drift taken back per step
+constexpr float kAnchorReach = 0.2f;  // m: beyond this the wheel has really moved
 }  // namespace
 
 void WheelCollider::physicsStep(float dt) {
@@ -119,6 +121,7 @@ void WheelCollider::physicsStep(float dt) {
     const auto hit = world_->raycastIgnoring(top, -up, travel + r, world_->collisionMask(rb->gameObject().layer()), rb);
     if (!hit) {
         omega_ = braked(omegaFree, brakeCap / inertia);
+        anchored_ = false;
         lastForwardSlip_ = lastSidewaysSlip_ = 0;
         length_ = travel;
         lengthSet_ = true;
@@ -195,12 +198,9 @@ void WheelCollider::physicsStep(float dt) {
                    ? sidewaysFriction.extremumValue * std::max(sidewaysFriction.stiffness, 0.f)
                    : sidewaysFriction.evaluate(sideSlip));
 
-    body->applyForce(bt::v(up * fz), bt::v(applyAt) - body->getCenterOfMassPosition());
+    s.suspension = up * (fz * dt);
     body->activate(true);
-    if (groundBody) {
-        groundBody->applyForce(bt::v(-up * fz), bt::v(contact) - groundBody->getCenterOfMassPosition());
-        groundBody->activate(true);
-    }
+    if (groundBody) groundBody->activate(true);
 
     hit_.point = contact;
     hit_.normal = n;
@@ -219,19 +219,44 @@ Vec3 WheelCollider::TyreSolve::relativeVelocity() const {
 void WheelCollider::solveTyre() {
     TyreSolve& s = solve_;
     if (!s.active) return;
+    // The suspension goes in first, once all wheels have read the body's motion: its part along
+    // the ground (a pitched body on a slope) is then something the tyres answer too.
+    if (s.suspension != Vec3(0)) {
+        s.body->applyImpulse(bt::v(s.suspension), bt::v(s.applyAt) - s.body->getCenterOfMassPosition());
+        if (s.groundBody)
+            s.groundBody->applyImpulse(bt::v(-s.suspension), bt::v(s.contact) - s.groundBody->getCenterOfMassPosition());
+        s.suspension = Vec3(0);
+    }
     // Ground speeds at the end of the step without this tyre's impulse (but with everything the
     // other wheels have done so far).
     const Vec3 v = s.relativeVelocity();
     const float vf = glm::dot(v, s.fwd) - s.pf / s.mf + s.gravityF;
     const float vs = glm::dot(v, s.side) - s.ps / s.ms + s.gravityS;
     const float r = s.r, inertia = s.inertia, mf = s.mf;
+    // A wheel held by its brake keeps to the spot where it stopped: the drift since then is taken
+    // back a little each step, so rounding and the body's pitching do not add up to a creep.
+    float bias = 0, biasS = 0;
+    if (anchored_)
+        if (Collider* c = hitCollider_.get()) {
+            const Vec3 drift = s.contact - c->transform().transformPoint(anchor_);
+            if (glm::length(drift) < kAnchorReach) {
+                bias = glm::dot(drift, s.fwd) * kAnchorRate / s.dt;
+                biasS = glm::dot(drift, s.side) * kAnchorRate / s.dt;
+            }
+        }
 
     // Rolling: wheel and body turn together (inertia + mf r^2); the brake acts on that pair first,
     // so a brake that can hold the motor keeps its torque from the ground, and a held wheel takes
     // up the slope's pull. The tyre impulse is what makes the body follow.
     const float coupled = inertia + mf * r * r;
-    const float omegaRoll = braked((inertia * s.omegaFree + mf * r * vf) / coupled, s.brakeCap / coupled);
-    float pf = mf * (omegaRoll * r - vf);
+    const auto roll = [&](float speed) {
+        return braked((inertia * s.omegaFree + mf * r * speed) / coupled, s.brakeCap / coupled);
+    };
+    float omegaRoll = roll(vf + bias);
+    float target = vf + bias;  // ground speed the tyre works against
+    if (omegaRoll != 0 && bias != 0) omegaRoll = roll(target = vf);
+    s.held = omegaRoll == 0 && s.brakeCap > 0;
+    float pf = mf * (omegaRoll * r - target);
     s.sliding = std::abs(pf) > s.staticF;
     if (s.sliding) {
         // Sliding grip judged twice: at the slip left by the last step, then at the slip that
@@ -245,8 +270,10 @@ void WheelCollider::solveTyre() {
             slip = (w * r - vAfter) / std::max(std::abs(vAfter), 1.f);
         }
     }
-    // Sideways: cancel most of the sliding of this step, slope included.
-    float ps = std::clamp(-vs * s.ms * 0.9f, -s.gripS, s.gripS);
+    // Sideways: cancel most of the sliding of this step, slope included (all of it, and the drift,
+    // for a held wheel).
+    const float sideTarget = s.held ? vs + biasS : vs * 0.9f;
+    float ps = std::clamp(-sideTarget * s.ms, -s.gripS, s.gripS);
     // Combined grip: the pair stays within the larger of the two limits.
     const float limit = std::max(s.sliding ? std::abs(pf) : s.staticF, s.gripS);
     const float total = std::sqrt(pf * pf + ps * ps);
@@ -281,6 +308,15 @@ void WheelCollider::finishTyre() {
     hit_.sidewaysSlip = std::atan2(vsAfter, std::max(std::abs(vfAfter), 1.f));
     lastForwardSlip_ = hit_.forwardSlip;
     lastSidewaysSlip_ = hit_.sidewaysSlip;
+    const bool holds = s.held && !s.sliding && omega_ == 0;
+    if (!holds) {
+        anchored_ = false;
+    } else if (!anchored_) {
+        if (Collider* c = hitCollider_.get()) {
+            anchor_ = c->transform().inverseTransformPoint(s.contact);
+            anchored_ = true;
+        }
+    }
     s.body = s.groundBody = nullptr;
 }
 

@@ -96,15 +96,19 @@ private:
     float sprungMass_ = 0;
     bool lengthSet_ = false;
     float lastForwardSlip_ = 0, lastSidewaysSlip_ = 0;
+    bool anchored_ = false;  // held by the brake at anchor_ (in the ground collider's frame)
+    Vec3 anchor_{0};
 
     // The contact of the present step, between physicsStep and finishTyre.
     struct TyreSolve {
         bool active = false;
         bool sliding = false;
+        bool held = false;  // brake holds the wheel still while the tyre grips
         btRigidBody* body = nullptr;
         btRigidBody* groundBody = nullptr;  // a dynamic body under the wheel
         Ref<Rigidbody> kinematicGround;
         Vec3 contact{0}, applyAt{0}, fwd{0}, side{0};
+        Vec3 suspension{0};  // impulse still to apply
         float r = 0, inertia = 0, omegaFree = 0, brakeCap = 0, dt = 0;
         float fz = 0, mf = 0, ms = 0, gravityF = 0, gravityS = 0, staticF = 0, gripS = 0;
         float pf = 0, ps = 0;  // tyre impulses applied so far in this step

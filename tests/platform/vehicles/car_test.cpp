@@ -94,10 +94,6 @@ protected:
             auto* wc = w->addComponent<WheelCollider>();
             wc->radius = kWheelRadius;
             wc->suspensionDistance = 0.2f;
-            // Grip that holds its peak well into the slip range: the tyre curve of a car, not of ice.
-            wc->forwardFriction.extremumSlip = 2.f;
-            wc->forwardFriction.asymptoteSlip = 4.f;
-            wc->forwardFriction.asymptoteValue = 0.8f;
             CarWheel cw;
             cw.collider = wc;
             cw.steer = i < 2;
@@ -245,25 +241,28 @@ TEST_F(CarTest, HandbrakeHoldsOnASlope) {
     run(0.5f);
     const Vec3 start = carObj->transform().position();
     run(4.f);
-    // The wheel colliders let a braked car creep a few centimetres per second; it must not roll.
-    EXPECT_LT(glm::length(carObj->transform().position() - start), 0.25f);
-    EXPECT_LT(drive->velocity(), 0.06f);
+    // Held, not creeping: well under a centimetre in four seconds.
+    EXPECT_LT(glm::length(carObj->transform().position() - start), 0.01f);
+    EXPECT_LT(drive->velocity(), 0.005f);
 
     car->want.handbrake = 0;
     run(3.f);
     EXPECT_GT(glm::length(carObj->transform().position() - start), 1.f);
 }
 
-// The common layout: the handbrake on the rear wheels only. Disabled while a braked wheel collider
-// holds no more than its own share of the car's weight against the slope.
-TEST_F(CarTest, DISABLED_RearHandbrakeHoldsOnASlope) {
+// The common layout: the handbrake on the rear wheels only. Two locked wheels carry the whole car's
+// pull down the slope (tan 10 degrees is far below the tyres' grip); the free front wheels do not.
+TEST_F(CarTest, RearHandbrakeHoldsOnASlope) {
     makeGround(10.f);
     makeCar();
     car->want.handbrake = 1;
     run(0.5f);
     const Vec3 start = carObj->transform().position();
     run(4.f);
-    EXPECT_LT(glm::length(carObj->transform().position() - start), 0.25f);
+    EXPECT_LT(glm::length(carObj->transform().position() - start), 0.01f);
+    EXPECT_LT(drive->velocity(), 0.005f);
+    EXPECT_EQ(car->wheels[2].collider->rpm(), 0.f);
+    EXPECT_EQ(car->wheels[0].collider->brakeTorque, 0.f);  // the hold is the rear wheels'
 }
 
 TEST_F(CarTest, SteeringTurnsTheFrontWheelsAndLockedWheelsLeaveSkidMarks) {
