@@ -20,6 +20,26 @@ void VehicleController::onCreate() {
     controller_connected = !gw::Input::getJoystickNames().empty();
 }
 
+void VehicleController::start() {
+    CarController::start();
+    StarterTurnsEngine();
+}
+
+bool VehicleController::StarterTurnsEngine() const {
+    const gw::Drivetrain* dt = drivetrain();
+    if (!dt) return true;
+    const float drag = dt->frictionAt(dt->fireRpm);
+    if (dt->starterTorque > drag) return true;
+    if (!starterWarned_) {
+        starterWarned_ = true;
+        gw::Log::warning("VehicleController on " + gameObject().name() + ": the starter (" +
+                         std::to_string(dt->starterTorque) + " N m) cannot turn the engine against its drag at " +
+                         std::to_string(dt->fireRpm) + " rpm (" + std::to_string(drag) +
+                         " N m); the engine will not start. Raise the Drivetrain's starterTorque.");
+    }
+    return false;
+}
+
 void VehicleController::RefreshSteeringMode() {
     drivingMode = Level::GetDrivingMode();
     if (drivingMode == 1) {

@@ -47,10 +47,16 @@ public:
     // The drive controller this vehicle belongs to (its own, else the running one).
     MainGameplay* Main() const;
 
+    // False (with one log line) when the drivetrain's starter cannot turn its engine up to the firing
+    // speed against the engine's own drag: such a vehicle never starts.
+    bool StarterTurnsEngine() const;
+
     void onInput(gw::CarInput& in) override;
     void onCreate() override;
+    void start() override;
     void visit(gw::FieldVisitor& v) override;
 
 private:
     void Request(int gear);
+    mutable bool starterWarned_ = false;
 };
