@@ -22,6 +22,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_root.h"
 #include "platform/ui/widget.h"
 #include "platform/vehicles/drivetrain.h"
 #include "platform/vehicles/vehicle_sound_controller.h"
@@ -79,9 +80,7 @@ void MainGameplay::update() {
 }
 
 void MainGameplay::DesktopKeys() {
-    if (paused) {
-        return;  // only Escape acts on the pause panel
-    }
+    if (paused || win_or_fail) return;  // only Escape acts on the pause panel and the result
     Vehicle* v = CurrentVehicle();
     if (!v) return;
     VehicleController* vc = v->vehicleController.get();
@@ -144,6 +143,7 @@ void MainGameplay::Pause(bool on) {
         ShowPanel(Panel_Pause, true, false);
         if (steering_wheel) steering_wheel->visible = false;
     } else {
+        gw::UICamera::setSelectedObject(nullptr);
         if (minimap) minimap->ZoomIcons(false);
         if (pauseCam) pauseCam->setEnabled(false);
         ShowPanel(Panel_Pause, false, false);
