@@ -67,8 +67,9 @@ bool Collider::shapeStale() const {
     return stale;
 }
 
-std::shared_ptr<btCollisionShape> Collider::shape() const {
+const std::shared_ptr<btCollisionShape>& Collider::shape() const {
     if (!shapeStale()) return shape_;
+    ++shapeBuilds_;
     builtVersion_ = transform().version();
     builtSig_ = sigScratch_;
     built_ = true;
@@ -85,14 +86,25 @@ void Collider::shapePose(Vec3& pos, Quat& rot) const {
 }
 
 Bounds Collider::bounds() const {
+    // Asked many times per step (terrain tools, queries): kept until the object moves or the shape
+    // is rebuilt.
+    const std::shared_ptr<btCollisionShape>& s = shape();
+    const uint64_t ver = transform().version();
+    if (boundsValid_ && ver == boundsVersion_ && shapeBuilds_ == boundsBuild_) return bounds_;
     Vec3 p;
     Quat r;
     shapePose(p, r);
-    auto s = shape();
-    if (!s) return {p, p};
-    btVector3 mn, mx;
-    s->getAabb(bt::t(p, r), mn, mx);
-    return {bt::v(mn), bt::v(mx)};
+    if (!s) {
+        bounds_ = {p, p};
+    } else {
+        btVector3 mn, mx;
+        s->getAabb(bt::t(p, r), mn, mx);
+        bounds_ = {bt::v(mn), bt::v(mx)};
+    }
+    boundsVersion_ = ver;
+    boundsBuild_ = shapeBuilds_;
+    boundsValid_ = true;
+    return bounds_;
 }
 
 bool Collider::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) const {

@@ -104,7 +104,7 @@ public:
     // ---- engine internals
     // The Bullet shape at the collider's present size and scale, rebuilt when they change. The shape
     // is centred on the collider's object; centreOffset() is its offset in that object's frame.
-    std::shared_ptr<btCollisionShape> shape() const;
+    const std::shared_ptr<btCollisionShape>& shape() const;
     // True when the shape must be built anew (parameters or scale changed since the last build).
     bool shapeStale() const;
     virtual Vec3 centreOffset() const { return Vec3(0); }
@@ -126,6 +126,10 @@ private:
     mutable std::vector<float> sigScratch_;
     mutable uint64_t builtVersion_ = ~0ull;
     mutable bool built_ = false;
+    mutable uint64_t shapeBuilds_ = 0;  // counts rebuilds: a new shape may reuse an old address
+    mutable Bounds bounds_;
+    mutable uint64_t boundsVersion_ = 0, boundsBuild_ = 0;
+    mutable bool boundsValid_ = false;
     void currentSignature() const;
 };
 

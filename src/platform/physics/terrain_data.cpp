@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -9,7 +10,21 @@
 namespace gw {
 
 namespace {
-float sanitize01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+// Clamped to 0..1, non-finite values to 0, without branches: written as selects that the compiler
+// turns into vector masks and min/max.
+inline float sanitize01(float v) {
+    const float finite = std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.f;  // NaN, inf -> 0
+    const float low = finite > 0.f ? finite : 0.f;
+    return low < 1.f ? low : 1.f;
+}
+// A row through sanitize01. Eight values at a time in a loop of fixed length, so that it is
+// vectorised even at -O2 (whose cost model refuses loops that need a scalar remainder).
+void sanitizeRow(const float* __restrict src, float* __restrict dst, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t k = 0; k < 8; ++k) dst[i + k] = sanitize01(src[i + k]);
+    for (; i < n; ++i) dst[i] = sanitize01(src[i]);
+}
 std::string rect(int x, int z, int w, int h) {
     return "(" + std::to_string(x) + ", " + std::to_string(z) + ") " + std::to_string(w) + " x " + std::to_string(h);
 }
@@ -128,7 +143,7 @@ bool TerrainData::writeHeights(int x, int z, const HeightBlock& block, bool dela
     for (int r = 0; r < h; ++r) {
         const float* src = &block.values[static_cast<size_t>(sz + r) * block.width + sx];
         float* dst = &heights_[static_cast<size_t>(z + r) * hw_ + x];
-        for (int c = 0; c < w; ++c) dst[c] = sanitize01(src[c]);
+        sanitizeRow(src, dst, static_cast<size_t>(w));
     }
     ++heightsVersion_;
     if (delayed) {
@@ -215,7 +230,7 @@ bool TerrainData::setAlphamaps(int x, int z, const AlphaBlock& block) {
     for (int r = 0; r < h; ++r) {
         const float* src = &block.values[(static_cast<size_t>(sz + r) * block.width + sx) * al_];
         float* dst = &alphas_[(static_cast<size_t>(z + r) * aw_ + x) * al_];
-        for (int c = 0; c < w * al_; ++c) dst[c] = sanitize01(src[c]);
+        sanitizeRow(src, dst, static_cast<size_t>(w) * al_);
     }
     ++alphaVersion_;
     notify({TerrainChange::Kind::Alphamaps, x, z, w, h, false});
@@ -231,21 +246,40 @@ float TerrainData::alphamap(int x, int z, int layer) const {
 
 int TerrainData::addChangeListener(Listener l) {
     const int id = nextListener_++;
-    listeners_.push_back({id, std::move(l)});
+    listeners_.push_back(std::make_unique<Entry>(Entry{id, std::move(l)}));
     return id;
 }
 
 void TerrainData::removeChangeListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Entry& e) { return e.id == id; }),
-                     listeners_.end());
+    for (auto& e : listeners_)
+        if (e && e->id == id) {
+            // While listeners are being called the entry stays (a listener may be removing
+            // itself); notify() drops it afterwards.
+            if (notifying_ > 0) {
+                e->id = 0;
+                ++removedWhileNotifying_;
+            } else {
+                e.reset();
+            }
+        }
+    if (notifying_ == 0)
+        listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
 }
 
 void TerrainData::notify(const TerrainChange& c) {
-    // A listener may add or remove listeners while it runs: call a copy, skipping removed ones.
-    const std::vector<Entry> copy = listeners_;
-    for (const Entry& e : copy) {
-        const bool still = std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.id == e.id; });
-        if (still && e.fn) e.fn(c);
+    // Listeners added while this runs wait for the next change; removed ones are skipped. Entries
+    // are held by pointer, so a listener added meanwhile does not move the one being called.
+    ++notifying_;
+    const size_t n = listeners_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Entry* e = listeners_[i].get();
+        if (e && e->id != 0 && e->fn) e->fn(c);
+    }
+    if (--notifying_ == 0 && removedWhileNotifying_ > 0) {
+        removedWhileNotifying_ = 0;
+        listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                        [](const std::unique_ptr<Entry>& e) { return !e || e->id == 0; }),
+                         listeners_.end());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -138,8 +139,10 @@ private:
         int id;
         Listener fn;
     };
-    std::vector<Entry> listeners_;
+    std::vector<std::unique_ptr<Entry>> listeners_;
     int nextListener_ = 1;
+    int notifying_ = 0;              // depth of notify() calls in progress
+    int removedWhileNotifying_ = 0;  // entries marked with id 0, to drop when the calls end
 };
 
 }  // namespace gw

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -67,6 +70,30 @@ TEST_F(TerrainDataTest, ValuesAreClampedIntoRange) {
     EXPECT_FLOAT_EQ(data.normalizedHeight(0, 0), 0.f);
     EXPECT_FLOAT_EQ(data.normalizedHeight(1, 0), 1.f);
     EXPECT_FLOAT_EQ(data.normalizedHeight(2, 0), 0.f);
+}
+
+// Whole rows go through the clamp several values at a time: every position of a row, the vector
+// part and the remainder, gets the same treatment, in heights and in weights.
+TEST_F(TerrainDataTest, EveryValueOfALongRowIsClampedAndNonFiniteOnesBecomeZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> cases = {
+        {-1.f, 0.f}, {2.f, 1.f}, {std::nanf(""), 0.f}, {inf, 0.f}, {-inf, 0.f}, {0.f, 0.f}, {1.f, 1.f},
+        {0.25f, 0.25f}, {1e-40f, 1e-40f}, {-0.f, 0.f}, {std::numeric_limits<float>::max(), 1.f}, {0.75f, 0.75f}};
+    TerrainData big(33, 3, 33, 1, 1, Vec3(10, 10, 10));
+    for (size_t shift = 0; shift < 9; ++shift) {  // each case at several positions in the row
+        HeightBlock h(33, 1);
+        AlphaBlock a(33, 1, 1);
+        for (size_t i = 0; i < 33; ++i) h.values[i] = a.values[i] = cases[(i + shift) % cases.size()].first;
+        ASSERT_TRUE(big.setHeights(0, 1, h));
+        ASSERT_TRUE(big.setAlphamaps(0, 0, a));
+        for (int i = 0; i < 33; ++i) {
+            const float want = cases[(i + shift) % cases.size()].second;
+            EXPECT_EQ(big.normalizedHeight(i, 1), want) << "at " << i << " shift " << shift;
+            EXPECT_EQ(big.alphamap(i, 0, 0), want) << "at " << i << " shift " << shift;
+        }
+    }
+    EXPECT_EQ(big.normalizedHeight(5, 0), 0.f);  // rows around the block untouched
+    EXPECT_EQ(big.normalizedHeight(5, 2), 0.f);
 }
 
 TEST_F(TerrainDataTest, PartlyOutsideBlocksAreClampedWhollyOutsideRefused) {
@@ -173,6 +200,34 @@ TEST_F(TerrainDataTest, ListenerMayRemoveItselfWhileCalled) {
     data.setHeights(0, 0, HeightBlock(1, 1, 0.1f));
     data.setHeights(0, 0, HeightBlock(1, 1, 0.2f));
     EXPECT_EQ(calls, 1);
+}
+
+// A listener that removes a later one and adds new ones while called: the removed one is not
+// called any more (not even in the same report), the added ones from the next report on.
+TEST_F(TerrainDataTest, ListenersAddedOrRemovedDuringAReport) {
+    std::vector<std::string> calls;
+    int later = 0;
+    int added = 0;
+    data.addChangeListener([&](const TerrainChange&) {
+        calls.push_back("first");
+        if (later) {
+            data.removeChangeListener(later);
+            later = 0;
+        }
+        if (added < 20) {  // enough to make the list grow while it is walked
+            ++added;
+            data.addChangeListener([&calls](const TerrainChange&) { calls.push_back("new"); });
+        }
+    });
+    later = data.addChangeListener([&](const TerrainChange&) { calls.push_back("later"); });
+    data.setHeights(0, 0, HeightBlock(1, 1, 0.1f));
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    calls.clear();
+    data.setHeights(0, 0, HeightBlock(1, 1, 0.2f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "new"}));
+    calls.clear();
+    data.setHeights(0, 0, HeightBlock(1, 1, 0.3f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "new", "new"}));
 }
 
 TEST(TerrainComponentTest, SampleHeightAndActiveTerrain) {
