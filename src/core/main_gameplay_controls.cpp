@@ -7,7 +7,8 @@
 //   W / Up gas, S / Down brake, A / Left and D / Right steer, C clutch (driving mode 3),
 //   Escape pause, E engine start/stop, Space handbrake, L headlights (off, low, high),
 //   Z / X left / right turn signal, B hazards, H horn (held), R / F gear up / down (the automatic
-//   lever: R drive, F reverse), V next camera, T work mode, Tab switch vehicle.
+//   lever: R drive, F reverse), V next camera, T work mode, Tab switch vehicle; on the first-drive
+//   panel 1 to 4 pick tilt, buttons, wheel or real; Return closes the showing messages.
 
 #include <cmath>
 
@@ -81,6 +82,23 @@ void MainGameplay::update() {
 
 void MainGameplay::DesktopKeys() {
     if (paused || win_or_fail) return;  // only Escape acts on the pause panel and the result
+    if (Panel_DrivingMode && Panel_DrivingMode->active) {
+        static const char* const kModeKeys[4] = {"1", "2", "3", "4"};
+        for (int m = 0; m < 4; ++m)
+            if (Down(kModeKeys[m])) {
+                Level::SetDrivingMode(m);
+                DrivingModeSet();
+                return;
+            }
+    }
+    if (Down("return")) {
+        bool shown = false;
+        for (auto& p : Panels_Messages) shown = shown || (p && p->active);
+        if (shown) {
+            HidePoints();
+            HideMainPanels(true);
+        }
+    }
     Vehicle* v = CurrentVehicle();
     if (!v) return;
     VehicleController* vc = v->vehicleController.get();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/fly_panel.h"
 #include "platform/engine/log.h"
 #include "platform/ui/widget.h"
 #include "vehicle/player/drive_fixture.h"
@@ -285,4 +286,38 @@ TEST(HeadlessDrive, DumperTruckDrivesForwardOnMap0) {
     EXPECT_GT(lastSpeed, 5);
     EXPECT_FALSE(mg->GameFailed);
     gw::InputState::global().reset();
+}
+
+TEST_F(DriveLoop, MultiplayerPauseKeepsTimeAndSoundRunning) {
+    Level::multiplayer = 1;
+    mg->Pause(true);
+    EXPECT_TRUE(MainGameplay::paused);
+    EXPECT_FLOAT_EQ(gw::Time::timeScale(), 1.f);
+    EXPECT_FALSE(gw::AudioListener::pause());
+    mg->Pause(false);
+    EXPECT_FALSE(MainGameplay::paused);
+    Level::multiplayer = 0;
+    mg->Pause(true);
+    EXPECT_FLOAT_EQ(gw::Time::timeScale(), 0.f);
+    EXPECT_TRUE(gw::AudioListener::pause());
+    mg->Pause(false);
+    EXPECT_FALSE(gw::AudioListener::pause());
+}
+
+TEST_F(DriveLoop, NumberKeysPickTheDrivingModeOnTheFirstDrivePanel) {
+    gw::GameObject* p = engine.createObject("Panel_DrivingMode");
+    FlyPanel* panel = p->addComponent<FlyPanel>();
+    panel->main_obj = p;
+    mg->Panel_DrivingMode = panel;
+    Level::SetSetDrivingPopup(0);
+    panel->Show(false);
+    ASSERT_TRUE(panel->active);
+    auto& in = gw::InputState::global();
+    in.setKey("2", true);
+    in.update(kFrame);
+    engine.step(kFrame);
+    EXPECT_EQ(Level::GetDrivingMode(), 1);
+    EXPECT_EQ(Level::GetSetDrivingPopup(), 1);
+    EXPECT_EQ(t.vc->drivingMode, 1);
+    EXPECT_FLOAT_EQ(t.vc->steerPressTime, 2.f);
 }
