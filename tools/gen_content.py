@@ -635,7 +635,9 @@ def drivetrain(ratios, final, power, torque, idle, max_rpm, power_rpm, torque_rp
             "maxPower": num(power), "maxPowerRpm": num(power_rpm), "maxTorque": num(torque),
             "maxTorqueRpm": num(torque_rpm), "idleRpm": num(idle), "maxRpm": num(max_rpm), "automatic": True,
             "shiftUpRpm": num(up), "shiftDownRpm": num(down), "clutchEngageRpm": num(idle + 300),
-            "engineInertia": 0.6, "startRunning": False, "startGear": 1}
+            "engineInertia": 0.6, "startRunning": False, "startGear": 1,
+            # A starter strong enough for the engine's own drag at cranking speed, which grows with its torque.
+            "starterTorque": num(max(60.0, torque * 0.3))}
 
 
 class VehicleSpec:

@@ -39,6 +39,8 @@ void Camera::visit(FieldVisitor& v) {
     v("backgroundColor", backgroundColor);
     v("rect", rect);
     v("targetTexture", targetTextureName);
+    v("targetTextureWidth", targetTextureWidth);
+    v("targetTextureHeight", targetTextureHeight);
 }
 
 void Camera::onEnable() {
@@ -63,8 +65,11 @@ std::vector<Camera*> Camera::allCameras() {
 
 std::shared_ptr<RenderTexture> Camera::targetTexture() const {
     if (target_) return target_;
-    if (!targetTextureName.empty()) return RenderTexture::find(targetTextureName);
-    return nullptr;
+    if (targetTextureName.empty()) return nullptr;
+    // A name in content stands for a render texture asset: the first camera to use it makes it, so
+    // UI textures of the same name show what the camera draws.
+    if (auto t = RenderTexture::find(targetTextureName)) return t;
+    return RenderTexture::create(targetTextureWidth, targetTextureHeight, targetTextureName);
 }
 
 void Camera::setTargetTexture(std::shared_ptr<RenderTexture> t) {

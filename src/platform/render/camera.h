@@ -32,6 +32,9 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
     Vec4 rect{0, 0, 1, 1};      // viewport x, y, width, height as fractions of the target
     std::string targetTextureName;  // content: a render texture by name ("" draws to the window)
+    // Size of the named render texture, made on first use when nothing else made one of that name.
+    int targetTextureWidth = 512;
+    int targetTextureHeight = 512;
 
     void visit(FieldVisitor& v) override;
     void onEnable() override;

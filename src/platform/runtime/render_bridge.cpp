@@ -210,8 +210,12 @@ const gfx::Texture* RenderBridge::uiTexture(const UIDrawCommand& c) {
         }
         return nullptr;
     }
-    if (!c.texture.empty()) return texture(c.texture).get();
-    return nullptr;
+    if (c.texture.empty()) return nullptr;
+    // A named render texture a camera draws into comes before an image file of the same name.
+    if (auto named = gw::RenderTexture::find(c.texture))
+        for (auto& [id, e] : targets_)
+            if (e->source.lock() == named) return e->gpu.get();
+    return texture(c.texture).get();
 }
 
 const gfx::Mesh* RenderBridge::gpuMesh(std::uint64_t filterId, const Mesh* mesh,
@@ -312,15 +316,9 @@ void RenderBridge::collectCameras(Engine& engine) {
         }
         g.background = toColour(c->backgroundColor);
         g.depth = c->depth;
-        auto target = c->targetTexture();
-        if (!target && !c->targetTextureName.empty()) {
-            // Meant for a texture nobody made (yet): drawing it into the window would cover the view.
-            if (missingTargets_.insert(c->targetTextureName).second)
-                Log::warning("RenderBridge: camera \"" + c->name() + "\" draws into render texture \"" +
-                             c->targetTextureName + "\", which does not exist; it draws nothing until it does.");
-            continue;
-        }
-        if (target) {
+        // A named target exists once the camera asks for it, so a camera meant for a texture never
+        // draws over the window's view.
+        if (auto target = c->targetTexture()) {
             g.target = renderTexture(target);
             if (!g.target) continue;
             // A map camera looks down from high above: the scene's fog would cover it all.

@@ -143,7 +143,6 @@ private:
     std::map<int, Contributor> contributors_;
     int nextContributor_ = 1;
     bool warnedUnknownUiTexture_ = false;
-    std::set<std::string> missingTargets_;  // warned about once each
 };
 
 }  // namespace gw

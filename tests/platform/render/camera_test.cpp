@@ -138,7 +138,12 @@ TEST_F(CameraTest, FieldsFromSceneContent) {
     EXPECT_FLOAT_EQ(cam->orthographicSize, 1100);
     EXPECT_EQ(cam->cullingMask, 255);
     EXPECT_EQ(cam->rect, Vec4(0, 0, 0.5f, 1));
-    EXPECT_EQ(cam->targetTexture(), nullptr);  // not made yet
+    // The named texture is made on first use at the camera's size, and shared by name after that.
+    auto made = cam->targetTexture();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, RenderTexture::find("pause_map"));
+    EXPECT_EQ(made->width(), 512);
+    EXPECT_EQ(cam->targetTexture(), made);
     auto tex = RenderTexture::create(512, 256, "pause_map");
     EXPECT_EQ(cam->targetTexture(), tex);
     EXPECT_EQ(cam->pixelRect(), Vec4(0, 0, 256, 256));

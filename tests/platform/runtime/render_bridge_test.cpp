@@ -152,25 +152,25 @@ TEST_F(BridgeTest, MapCameraDrawsIntoARenderTextureThatAUiTextureShows) {
     EXPECT_TRUE(isRed(at(img, 100, 100))) << str(at(img, 100, 100));
 }
 
-TEST_F(BridgeTest, ACameraForAMissingRenderTextureDrawsNothing) {
+TEST_F(BridgeTest, ACameraNamingARenderTextureDrawsIntoItNotOverTheView) {
     gw::Camera* main = camera({0, 1, -6});
     main->clearFlags = gw::CameraClearFlags::SolidColor;
     main->backgroundColor = {0, 0, 1, 1};
     gw::Camera* map = camera({0, 1, -6});
     map->depth = 5;
     map->targetTextureName = "NotMadeYet";
+    map->targetTextureWidth = 32;
+    map->targetTextureHeight = 16;
     box("Red", {0, 1, 0}, kRed, gw::Vec3(0.2f));
     gw::LogCapture log;
     const gw::gfx::Image img = frame();
-    EXPECT_EQ(bridge->cameras().size(), 1u);
     EXPECT_TRUE(near(at(img, 5, 5), {0, 0, 1, 1})) << "the main view is not covered";
-    EXPECT_TRUE(log.contains("NotMadeYet"));
-    frame();
-    EXPECT_EQ(log.count(gw::LogLevel::Warning), 1) << "said once";
-    // Once the texture exists the camera draws into it.
-    auto made = gw::RenderTexture::create(32, 32, "NotMadeYet");
-    frame();
+    auto made = gw::RenderTexture::find("NotMadeYet");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->width(), 32);
+    EXPECT_EQ(made->height(), 16);
     EXPECT_EQ(bridge->cameras().size(), 2u);
+    EXPECT_EQ(log.count(gw::LogLevel::Warning), 0);
 }
 
 TEST_F(BridgeTest, MeshesAreSharedAndDentsRewriteTheSameGpuMesh) {
