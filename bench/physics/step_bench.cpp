@@ -186,6 +186,96 @@ void BM_Compare(benchmark::State& state) {
 
 }  // namespace
 
+// Wheel cost: 20 six-wheel trucks of 20 t driving over the hills at the game's 0.035 s step.
+// Wheels/1 less Wheels/0 (the same scene with the wheels disabled) is what the 120 wheels cost
+// (ray, suspension and the tyre rounds).
+struct TruckWorld {
+    Engine engine;
+    std::vector<WheelCollider*> wheels;
+    TruckWorld() {
+        engine.time().fixedDeltaTime = 0.035f;
+        GameObject* t = engine.createObject("Terrain");
+        auto data = makeTerrain();
+        Terrain* terrain = t->addComponent<Terrain>();
+        terrain->setTerrainData(data);
+        t->addComponent<TerrainCollider>();
+        for (int i = 0; i < 20; ++i) {
+            const Vec3 at(-200.f + 20.f * static_cast<float>(i), 0, -150.f);
+            GameObject* go = engine.createObject("Truck");
+            go->setActive(false);
+            go->transform().setPosition({at.x, terrain->worldHeight(at) + 1.2f, at.z});
+            auto* hull = go->addComponent<BoxCollider>();
+            hull->size = {2.4f, 1.2f, 8.f};
+            hull->center = {0, 0.9f, 0};
+            Rigidbody* rb = go->addComponent<Rigidbody>();
+            rb->mass = 20000;
+            rb->setCenterOfMass({0, 0.4f, -0.5f});
+            for (float z : {3.f, -1.5f, -3.f})
+                for (float x : {-1.1f, 1.1f}) {
+                    GameObject* w = engine.createObject("Wheel", &go->transform());
+                    w->transform().setLocalPosition({x, 0, z});
+                    auto* wc = w->addComponent<WheelCollider>();
+                    wc->radius = 0.55f;
+                    wc->mass = 50;
+                    wc->suspensionSpring.spring = 200000;
+                    wc->suspensionSpring.damper = 20000;
+                    wc->motorTorque = z < 0 ? 3000.f : 0.f;
+                    wheels.push_back(wc);
+                }
+            go->setActive(true);
+        }
+        engine.step(0);
+        for (int i = 0; i < 30; ++i) engine.step(0.035f);
+    }
+};
+
+void BM_Wheels(benchmark::State& state) {
+    Log::setEcho(false);
+    TruckWorld w;
+    const bool withWheels = state.range(0) != 0;
+    if (!withWheels)
+        for (auto* wc : w.wheels) wc->setEnabled(false);
+    for (auto _ : state) w.engine.step(0.035f);
+    state.counters["wheels"] = withWheels ? static_cast<double>(w.wheels.size()) : 0.0;
+}
+
+// Terrain writes the size of one excavator dig (13 x 13 heights, 26 x 26 cells of 4 layers) with
+// the terrain collider listening, and the bounds of a collider asked again and again: the parts
+// of a dig that the terrain data and the colliders pay for. ns_per_value counts heights and weights.
+void BM_TerrainWrite(benchmark::State& state) {
+    Log::setEcho(false);
+    Engine engine;
+    GameObject* t = engine.createObject("Terrain");
+    auto data = std::make_shared<TerrainData>(kGrid, kGrid, kGrid - 1, kGrid - 1, 4, Vec3(kSize, kHeight, kSize));
+    t->addComponent<Terrain>()->setTerrainData(data);
+    t->addComponent<TerrainCollider>();
+    engine.step(0);
+    HeightBlock h(13, 13, 0.4f);
+    AlphaBlock a(26, 26, 4, 0.25f);
+    double ns = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        data->setHeightsDelayLOD(250, 250, h);
+        data->setAlphamaps(250, 250, a);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double values = static_cast<double>(h.values.size() + a.values.size());
+    state.counters["ns_per_value"] = ns / static_cast<double>(state.iterations()) / values;
+}
+
+void BM_ColliderBounds(benchmark::State& state) {
+    Log::setEcho(false);
+    Engine engine;
+    GameObject* go = engine.createObject("Sphere");
+    go->transform().setPosition({1, 2, 3});
+    auto* sphere = go->addComponent<SphereCollider>();
+    engine.step(0);
+    for (auto _ : state) benchmark::DoNotOptimize(sphere->bounds());
+}
+
+BENCHMARK(BM_TerrainWrite)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ColliderBounds)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Wheels)->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compare)->Arg(1)->Arg(0)->Iterations(400)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 // Argument: 1 = bodies kept awake, 0 = they may sleep.

@@ -3,6 +3,13 @@
 // down its object's up axis from `center`, pushes the body up with a spring and damper, and applies
 // tyre forces at the contact (a slip-limited friction model: grip up to the curve's peak, less once
 // sliding). The wheel is not a collider: rays and contacts of other objects do not meet it.
+//
+// The tyre is solved implicitly against the whole body's mass at the contact, with the wheels of a
+// body taking turns for a few rounds, so a light wheel under a heavy body stays stable at a 0.035 s
+// step and torque within grip never counts as wheelspin. The brake is friction between wheel and
+// hub: it acts before the tyre, holds a stopped wheel (against motor torque it can hold, and
+// against the slope with up to the curve's peak times the load), and never reverses the spin. A
+// wheel held still by its brake also keeps to the spot where it stopped.
 
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
