@@ -16,8 +16,9 @@
 
 namespace {
 
-// Until the menus and the drive exist the game opens the demo scene.
-constexpr const char* kFirstScene = "demo";
+// The loading scene decides: the main menu, or, while there is none, the drive of the test mode
+// (GW_MODE, GW_MAP, GW_LEVEL and GW_FREERIDE choose it).
+constexpr const char* kFirstScene = "LoadGameplay";
 
 struct Args {
     std::string scene = kFirstScene;
