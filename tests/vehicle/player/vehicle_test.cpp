@@ -296,3 +296,38 @@ TEST_F(VehicleTest, HandbrakeIconsFollowTheVehicle) {
     EXPECT_TRUE(a.rb->isKinematic) << "the left vehicle is parked";
     EXPECT_FLOAT_EQ(a.vc->brakeValue, 1.f);
 }
+
+TEST_F(VehicleTest, CruiseControlAndAirBrakeHissFollowTheReadOutInMph) {
+    MainGameplay* mg = makeMain();
+    TestVehicle t = makeVehicle(0, mg);
+    t.v->category = 1;
+    t.v->sounds_air = {sound(&t.v->gameObject())};
+    t.v->sounds_air[0]->loop = false;
+    t.vc->mph = 1;
+    t.rb->isKinematic = false;
+    auto drive = [&](float metresPerSecond) {
+        t.rb->setVelocity({0, 0, metresPerSecond});
+        steps(0.1f);
+    };
+    drive(7.f);  // 25.2 km/h, 15.6 mph
+    EXPECT_NEAR(t.vc->vehicleSpeed, 15.62f, 0.05f);
+    EXPECT_TRUE(t.v->air_trigger_speed);
+    t.v->CruiseControl(true);
+    EXPECT_FALSE(t.v->cruiseControl) << "engine off";
+    mg->engine_on = true;
+    drive(4.4f);  // 9.8 mph
+    t.v->CruiseControl(true);
+    EXPECT_FALSE(t.v->cruiseControl) << "not above 10 on the read-out";
+    drive(5.f);  // 11.2 mph
+    t.v->CruiseControl(true);
+    EXPECT_TRUE(t.v->cruiseControl);
+    EXPECT_NEAR(t.v->cruise_speed, 5.f, 1e-2f);
+    t.vc->brakeValue = 0.5f;
+    engine.step(kFrame);
+    EXPECT_FALSE(t.v->cruiseControl) << "braking ends it";
+    t.vc->brakeValue = 0.f;
+    EXPECT_FALSE(t.v->sounds_air[0]->isPlaying());
+    drive(0.2f);
+    EXPECT_FALSE(t.v->air_trigger_speed);
+    EXPECT_TRUE(t.v->sounds_air[0]->isPlaying()) << "the hiss when the truck comes to rest";
+}
