@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -58,7 +60,8 @@ protected:
         runtime.reset();
         std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "gw_runtime_shots";
+    // One folder per test process: ctest runs the tests of this file side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gw_runtime_shots_" + std::to_string(::getpid()));
     gw::Engine engine;
     std::unique_ptr<gw::Runtime> runtime;
 };
