@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the repetitive game content: the six map scenes with their terrain files, the career and
-multiplayer level scenes, the vehicle templates and the skid-mark template.
+multiplayer level scenes, the vehicle templates with their sounds and effects, the crash effect, the
+steering-wheel clip, the skid-mark template and every sound clip (synthesised WAV files).
 
     python3 tools/gen_content.py [--out DIR]     (DIR defaults to the repository's content/ folder)
 
@@ -19,6 +20,7 @@ import json
 import math
 import os
 import random
+import struct
 import sys
 
 # ---- terrain constants ---------------------------------------------------------------------------
@@ -625,8 +627,10 @@ def cab(pos, size, color, seat_y):
 def interior(seat):
     return node("Interior", active=False, children=[
         box("Dashboard", (seat[0], seat[1] - 0.35, seat[2] + 0.7), (1.6, 0.3, 0.4), (0.12, 0.12, 0.13, 1)),
-        cyl("SteeringWheel", (seat[0], seat[1] - 0.15, seat[2] + 0.45), 0.4, 0.04, (0.05, 0.05, 0.05, 1),
-            rot=(60, 0, 0)),
+        # The column holds the tilt, so the wheel turns about its own axis (the steering clip).
+        node("SteeringColumn", (seat[0], seat[1] - 0.15, seat[2] + 0.45), (60, 0, 0), children=[
+            cyl("SteeringWheel", (0, 0, 0), 0.4, 0.04, (0.05, 0.05, 0.05, 1), children=[
+                box("Spoke", (0, 0.03, 0), (0.36, 0.02, 0.05), (0.3, 0.3, 0.32, 1))])]),
     ])
 
 
@@ -1053,6 +1057,8 @@ def vehicles():
         lamps_set(3.35, -4.05, 1.2, 1.1, 1.0),
         [((0, 1.0, -0.5), (2.1, 0.4, 7.0)), ((0, 2.2, 2.4), (2.45, 1.9, 1.9))], offroad=True))
 
+    for name in EFFECTS:
+        add_effects(out[name], name)
     out["flatbed_trailer"] = flatbed_trailer()
     return out
 
@@ -1122,6 +1128,159 @@ def find_child(n, path):
     for part in path.split("/"):
         n = [c for c in n.get("children", []) if c["name"] == part][0]
     return n
+
+
+# ---- vehicle sounds and effects ------------------------------------------------------------------
+
+def audio(name, clip, loop=False, volume=1.0, spatial=1.0, min_distance=8.0, pitch=1.0):
+    """A child with an AudioSource that waits to be played."""
+    src = {"type": "AudioSource", "clip": clip, "volume": num(volume), "loop": loop, "playOnAwake": False,
+           "spatialBlend": num(spatial), "minDistance": num(min_distance), "maxDistance": 300}
+    if pitch != 1.0:
+        src["pitch"] = num(pitch)
+    return node(name, comps=[src])
+
+
+def exhaust_smoke(pos):
+    """Grey puffs rising from the pipe; the Vehicle plays them and sets their rate by the revolutions."""
+    return node("ExhaustSmoke", pos, (-90, 0, 0), comps=[{
+        "type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
+        "startLifetime": 1.5, "startLifetimeMax": 2.5, "startSpeed": 1.0, "startSpeedMax": 1.8,
+        "startSize": 0.25, "startSizeMax": 0.4, "startColor": [0.3, 0.3, 0.31, 0.55],
+        "colorOverLifetime": True, "endColor": [0.6, 0.6, 0.62, 0], "endSize": 4, "gravityModifier": -0.04,
+        "simulationSpace": 1, "maxParticles": 60, "rateOverTime": 10, "shape": 0, "shapeAngle": 12,
+        "shapeRadius": 0.05}])
+
+
+def tyre_spray(name, pos, color):
+    """Dust or snow thrown up backwards behind a rear wheel."""
+    end = list(color[:3]) + [0]
+    return node(name, pos, (-30, 180, 0), comps=[{
+        "type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
+        "startLifetime": 0.8, "startLifetimeMax": 1.4, "startSpeed": 2.0, "startSpeedMax": 4.0,
+        "startSize": 0.4, "startSizeMax": 0.8, "startColor": vec(*color), "colorOverLifetime": True,
+        "endColor": vec(*end), "endSize": 3, "gravityModifier": 0.3, "simulationSpace": 1, "maxParticles": 80,
+        "rateOverTime": 30, "shape": 0, "shapeAngle": 20, "shapeRadius": 0.3}])
+
+
+DUST = (0.55, 0.47, 0.36, 0.6)
+SNOW = (0.95, 0.96, 1.0, 0.8)
+
+# Per vehicle: engine class, and the exhaust pipe as (parent path, x, z, bottom y, top y) in that
+# parent's space, beside the cab's rear corner or on the engine deck; the bulldozer has its pipe already.
+EFFECTS = {
+    "dumpertruck": ("engine_diesel", ("", -1.05, 1.6, 1.3, 3.5)),
+    "excavator": ("engine_diesel", ("Body/base_pivot", 0.9, -1.4, 1.3, 2.1)),
+    "cathaul": ("engine_diesel", ("", 0.85, 1.95, 1.8, 3.9)),
+    "bulldozer": ("engine_diesel", ("", 0.6, 0.8, None, 2.7)),
+    "logtruck": ("engine_diesel", ("", -1.05, 1.3, 1.2, 3.4)),
+    "forklift": ("engine_small", ("", 0.45, -1.1, 1.3, 1.7)),
+    "flatbed": ("engine_diesel", ("", -1.05, 0.7, 1.2, 3.6)),
+    "macara": ("engine_diesel", ("Body/baza", 0.9, -1.5, 0.8, 1.9)),
+    "garbagetruck": ("engine_diesel", ("", -1.05, 1.15, 1.2, 3.5)),
+    "cementtruck": ("engine_diesel", ("", -1.05, 1.1, 1.2, 3.5)),
+    "towtruck": ("engine_diesel", ("", -1.0, 0.45, 1.15, 3.3)),
+    "snowtruck": ("engine_diesel", ("", -1.05, 1.3, 1.2, 3.5)),
+}
+
+
+def component(n, kind):
+    return [c for c in n["components"] if c["type"] == kind][0]
+
+
+def add_effects(v, name):
+    """Sound sources, exhaust, tyre spray, the steering animation and the crash effect of a drivable
+    template, wired into its Vehicle and engine-sound components."""
+    engine_clip, (parent, ex, ez, bottom, top) = EFFECTS[name]
+    light = component(v, "Vehicle")["category"] == 0
+    dt = component(v, "Drivetrain")
+    # The loop is recorded at idle, so idle plays it as it is; the rev limit raises it by the rpm
+    # ratio, held to a range that still sounds like an engine.
+    max_pitch = min(3.0, dt["maxRpm"] / dt["idleRpm"])
+    sounds = [
+        audio("Engine", engine_clip, loop=True, volume=0.35, min_distance=10),
+        audio("EngineStart", "engine_start", volume=0.9, min_distance=10),
+        audio("EngineStop", "engine_stop", volume=0.8, min_distance=10),
+        audio("Horn", "horn", loop=True, volume=0.9, min_distance=15, pitch=1.5 if light else 1.0),
+        # The relay ticks in the cab, heard the same from every view.
+        audio("Blinker", "blinker", loop=True, volume=0.5, spatial=0),
+        audio("Reverse", "reverse_beep", loop=True, min_distance=10),
+        audio("HandbrakeOn", "handbrake_on", volume=0.7, spatial=0),
+        audio("HandbrakeOff", "handbrake_off", volume=0.7, spatial=0),
+        audio("SpeedBump", "speed_bump", volume=0.9, min_distance=10),
+    ]
+    air = []
+    if not light:
+        sounds += [audio("AirHiss1", "air_hiss", volume=0.7, min_distance=10),
+                   audio("AirHiss2", "air_hiss_long", volume=0.7, min_distance=10)]
+        air = ["Sounds/AirHiss1", "Sounds/AirHiss2"]
+    v["children"].append(node("Sounds", children=sounds))
+
+    # Exhaust pipe and its smoke.
+    host = find_child(v, parent) if parent else v
+    fx = []
+    if bottom is not None:
+        fx.append(cyl("ExhaustPipe", (ex, (bottom + top) / 2, ez), 0.14, top - bottom, (0.2, 0.2, 0.21, 1)))
+    fx.append(exhaust_smoke((ex, top + 0.05, ez)))
+    host["children"].append(node("Exhaust", children=fx))
+    smoke_path = (parent + "/" if parent else "") + "Exhaust/ExhaustSmoke"
+
+    # Tyre spray behind the two rearmost wheels.
+    wheels = find_child(v, "Wheels")["children"]
+    rear_z = min(w["position"][2] for w in wheels)
+    rear = [w for w in wheels if w["position"][2] == rear_z]
+    color = SNOW if name == "snowtruck" else DUST
+    sprays = []
+    for w in sorted(rear, key=lambda w: w["position"][0]):
+        r = component(w, "WheelCollider")["radius"]
+        side = "L" if w["position"][0] < 0 else "R"
+        sprays.append(tyre_spray("Spray" + side, (w["position"][0], 0.15, rear_z - r * 0.9), color))
+    v["children"].append(node("TyreSpray", children=sprays))
+
+    # The steering wheel turns with the steering (the Animation sits on the interior, shown in the
+    # cab view only).
+    inside = find_child(v, "Interior")
+    inside["components"] = [{"type": "Animation", "clips": ["steering"], "playAutomatically": False}]
+
+    component(v, "VehicleSoundController").update({
+        "engineSound": "Sounds/Engine", "startSound": "Sounds/EngineStart", "stopSound": "Sounds/EngineStop",
+        "idlePitch": 1, "maxPitch": num(max_pitch)})
+    component(v, "Vehicle").update({
+        "driver_anim": "Interior#Animation", "smoke_system": smoke_path,
+        "wheels_smoke": ["TyreSpray/" + s["name"] for s in sprays],
+        "sound_blink": "Sounds/Blinker", "sound_reverse": "Sounds/Reverse", "sounds_air": air,
+        "sound_horn": "Sounds/Horn", "start_engine": "Sounds/EngineStart", "stop_engine": "Sounds/EngineStop",
+        "sound_handbrake_on": "Sounds/HandbrakeOn", "sound_handbrake_off": "Sounds/HandbrakeOff",
+        "sound_speed_bump": "Sounds/SpeedBump", "crash_particles": "FX/crash"})
+    return set_layer(v, LAYER_PLAYER_VEHICLE)
+
+
+def steering_clip():
+    """The steering wheel from full right (-90 degrees, steering 1) at the start to full left at the
+    end; the Vehicle scrubs it to 0.5 - 0.5 x steering."""
+    return {"name": "steering", "length": 1, "wrap": "clamp",
+            "tracks": [{"path": "SteeringColumn/SteeringWheel", "rotation": [[0, 0, -90, 0], [1, 0, 90, 0]]}]}
+
+
+def crash_fx():
+    """Made at each collision contact: one burst of sparks and dust with a thud; it ends by itself."""
+    sparks = node("Sparks", rot=(-90, 0, 0), comps=[{
+        "type": "ParticleSystem", "playOnAwake": True, "looping": False, "duration": 0.3,
+        "startLifetime": 0.3, "startLifetimeMax": 0.7, "startSpeed": 4, "startSpeedMax": 9,
+        "startSize": 0.05, "startSizeMax": 0.12, "startColor": [1, 0.8, 0.35, 1], "colorOverLifetime": True,
+        "endColor": [1, 0.35, 0.05, 0], "endSize": 0.5, "gravityModifier": 1, "simulationSpace": 1,
+        "maxParticles": 60, "rateOverTime": 0, "bursts": [{"time": 0, "count": 40}], "shape": 2,
+        "shapeRadius": 0.1, "additive": True}])
+    dust = node("Dust", rot=(-90, 0, 0), comps=[{
+        "type": "ParticleSystem", "playOnAwake": True, "looping": False, "duration": 0.3,
+        "startLifetime": 0.8, "startLifetimeMax": 1.4, "startSpeed": 0.8, "startSpeedMax": 2,
+        "startSize": 0.4, "startSizeMax": 0.8, "startColor": [0.5, 0.46, 0.4, 0.6], "colorOverLifetime": True,
+        "endColor": [0.62, 0.6, 0.56, 0], "endSize": 3, "gravityModifier": -0.02, "simulationSpace": 1,
+        "maxParticles": 20, "rateOverTime": 0, "bursts": [{"time": 0, "count": 12}], "shape": 2,
+        "shapeRadius": 0.3}])
+    return node("crash", comps=[{"type": "AudioSource", "clip": "crash", "volume": 0.5, "playOnAwake": True,
+                                 "spatialBlend": 1, "minDistance": 8, "maxDistance": 300}],
+                children=[sparks, dust])
 
 
 # ---- maps ----------------------------------------------------------------------------------------
@@ -1585,6 +1744,379 @@ def skidmarks():
                                      "color": [0.08, 0.08, 0.08, 0.85]}])
 
 
+# ---- sounds --------------------------------------------------------------------------------------
+#
+# Every clip is synthesised here: 16-bit PCM mono at 22050 Hz, noise from generators seeded per clip.
+# Loops hold a whole number of cycles of every partial (and their noise is filtered circularly), so
+# they repeat without a click at the seam. The engine loops are recorded at idle: the engine-sound
+# component raises their pitch with the revolutions.
+
+RATE = 22050
+TWO_PI = 2.0 * math.pi
+
+
+def samples(seconds):
+    return int(round(seconds * RATE))
+
+
+def silence(seconds):
+    return [0.0] * samples(seconds)
+
+
+def white(n, rng):
+    return [rng.uniform(-1.0, 1.0) for _ in range(n)]
+
+
+def lowpass(xs, cutoff, circular=False):
+    """One-pole low-pass; circular runs the filter round the buffer once first so a loop's seam matches."""
+    a = 1.0 - math.exp(-TWO_PI * cutoff / RATE)
+    y = 0.0
+    if circular:
+        for x in xs:
+            y += a * (x - y)
+    out = []
+    for x in xs:
+        y += a * (x - y)
+        out.append(y)
+    return out
+
+
+def highpass(xs, cutoff, circular=False):
+    return [x - l for x, l in zip(xs, lowpass(xs, cutoff, circular))]
+
+
+def bandpass(xs, lo, hi, circular=False):
+    return lowpass(highpass(xs, lo, circular), hi, circular)
+
+
+def add_at(dst, src, start, gain=1.0):
+    """Mixes src into dst from sample `start` on, growing dst as needed."""
+    end = start + len(src)
+    if end > len(dst):
+        dst.extend([0.0] * (end - len(dst)))
+    for i, x in enumerate(src):
+        dst[start + i] += gain * x
+    return dst
+
+
+def fade(xs, fade_in=0.003, fade_out=0.01):
+    """Short ramps at both ends of a one-shot clip, so it neither starts nor stops with a click."""
+    n = len(xs)
+    a, b = min(samples(fade_in), n), min(samples(fade_out), n)
+    for i in range(a):
+        xs[i] *= i / a
+    for i in range(b):
+        xs[n - 1 - i] *= i / b
+    return xs
+
+
+def normalise(xs, peak):
+    top = max(1e-9, max(abs(x) for x in xs))
+    return [x * peak / top for x in xs]
+
+
+def soft_clip(xs, drive):
+    k = math.tanh(drive)
+    return [math.tanh(drive * x) / k for x in xs]
+
+
+def decay(seconds, tau, attack=0.002):
+    """An envelope: a linear attack, then exponential decay with time constant tau."""
+    n = samples(seconds)
+    na = max(1, samples(attack))
+    return [(i / na if i < na else 1.0) * math.exp(-i / RATE / tau) for i in range(n)]
+
+
+def tone(seconds, partials, env=None, phase_rng=None):
+    """Fixed partials [(frequency, amplitude)], optionally under an envelope; sine phases start at 0
+    unless phase_rng is given."""
+    n = samples(seconds)
+    phases = [phase_rng.uniform(0, TWO_PI) if phase_rng else 0.0 for _ in partials]
+    out = [0.0] * n
+    for (f, amp), ph in zip(partials, phases):
+        w = TWO_PI * f / RATE
+        for i in range(n):
+            out[i] += amp * math.sin(w * i + ph)
+    if env is not None:
+        out = [x * e for x, e in zip(out, env)]
+    return out
+
+
+def sweep(freqs, harmonics, phases=None):
+    """Harmonics [(h, amplitude)] of a base frequency that changes per sample (freqs, Hz)."""
+    out = []
+    base = 0.0
+    phases = phases or [0.0] * len(harmonics)
+    for f in freqs:
+        base += TWO_PI * f / RATE
+        out.append(sum(a * math.sin(h * base + p) for (h, a), p in zip(harmonics, phases)))
+    return out
+
+
+def engine_loop(f0, harmonics, rolloff, noise_gain, noise_cut, clatter, sub, seed):
+    """One second of an idling engine: harmonics of the firing frequency f0 (a whole number of Hz),
+    each firing a little stronger or weaker than the last, over filtered combustion noise."""
+    rng = random.Random(seed)
+    n = RATE
+    cycles = int(f0)
+    strength = [1.0 + rng.uniform(-0.18, 0.18) for _ in range(cycles)]
+    # Firing pulses: a sharp rise and an exponential fall in each cycle, smoothed round the loop.
+    pulse = []
+    for i in range(n):
+        c = i * cycles / n
+        k = int(c)
+        pulse.append(strength[k] * math.exp(-clatter * (c - k)))
+    pulse = lowpass(pulse, f0 * 6, circular=True)
+    parts = [(f0 * h, 1.0 / h ** rolloff) for h in range(1, harmonics + 1)]
+    if sub > 0:
+        parts.append((f0 / 2.0, sub))
+    bed = tone(1.0, parts, phase_rng=rng)
+    hiss = lowpass(highpass(white(n, rng), 60, True), noise_cut, True)
+    out = [b * (0.7 + 0.3 * p) + noise_gain * h * p for b, p, h in zip(bed, pulse, hiss)]
+    out = lowpass(out, 2600, circular=True)
+    return normalise(out, 0.7)
+
+
+def engine_start():
+    """The starter cranking against the compression strokes, then the engine catching and settling."""
+    rng = random.Random(101)
+    crank = samples(0.75)
+    freqs, loads = [], []
+    ph = 0.0
+    for i in range(crank):
+        t = i / RATE
+        strokes = 5.5 + 3.0 * t               # compression strokes per second, quickening
+        ph += TWO_PI * strokes / RATE
+        load = 0.55 + 0.45 * math.sin(ph)     # the starter slows on each stroke
+        loads.append(load)
+        freqs.append(140.0 * (0.9 + 0.1 * load))
+    motor = sweep(freqs, [(1, 1.0), (3, 0.45), (5, 0.25), (7, 0.12)])
+    whirr = [m * (0.35 + 0.4 * l) for m, l in zip(motor, loads)]
+    whirr = add_at(whirr, [0.25 * x for x in bandpass(white(crank, rng), 400, 3000)], 0)
+    fade(whirr, 0.01, 0.05)
+    # The catch: a rev flare from cranking speed up past idle, settling back, and fading under the loop.
+    run = samples(0.95)
+    freqs = []
+    for i in range(run):
+        t = i / RATE
+        flare = math.exp(-((t - 0.22) / 0.12) ** 2)
+        freqs.append(32.0 + 22.0 * flare if t > 0.08 else 14.0 + 18.0 * t / 0.08 + 22.0 * flare)
+    harm = [(h, 1.0 / h ** 0.8) for h in range(1, 15)]
+    body = sweep(freqs, harm, [rng.uniform(0, TWO_PI) for _ in harm])
+    env = [min(1.0, i / samples(0.04)) * (1.0 if i < samples(0.5) else math.exp(-(i - samples(0.5)) / RATE / 0.18))
+           for i in range(run)]
+    rumble = lowpass([b * e for b, e in zip(body, env)], 2400)
+    fade(rumble, 0.004, 0.05)
+    out = add_at(whirr, rumble, samples(0.62), 0.9)
+    return normalise(out, 0.8)
+
+
+def engine_stop():
+    """The engine running down from idle with a last shudder."""
+    rng = random.Random(102)
+    n = samples(1.1)
+    freqs = [32.0 * math.exp(-1.4 * i / RATE) for i in range(n)]
+    harm = [(h, 1.0 / h ** 0.8) for h in range(1, 15)]
+    harm.append((0.5, 0.35))
+    body = sweep(freqs, harm, [rng.uniform(0, TWO_PI) for _ in harm])
+    env = [math.exp(-2.6 * i / RATE) * (1.0 + 0.5 * math.sin(TWO_PI * 3.0 * (i / RATE) ** 1.5)) for i in range(n)]
+    out = lowpass([b * e for b, e in zip(body, env)], 1800)
+    return normalise(fade(out, 0.003, 0.1), 0.7)
+
+
+def horn():
+    """A two-tone air horn, looped while the horn is held: both tones whole-numbered in Hz over 1 s."""
+    parts = []
+    for f in (311, 370):
+        parts += [(f * h, 1.0 / h) for h in range(1, 9) if f * h < RATE / 2]
+    out = soft_clip(tone(1.0, parts), 1.6)
+    return normalise(lowpass(out, 4000, circular=True), 0.75)
+
+
+def click(rng, ring, ring_tau, noise_tau, seconds=0.06):
+    n = samples(seconds)
+    ping = tone(seconds, [(ring, 1.0), (ring * 2.76, 0.3)], decay(seconds, ring_tau, 0.0005))
+    burst = [x * e for x, e in zip(highpass(white(n, rng), 1000), decay(seconds, noise_tau, 0.0002))]
+    return [0.6 * p + 0.8 * b for p, b in zip(ping, burst)]
+
+
+def blinker():
+    """The relay's tick and tock, once each per 1 s loop."""
+    rng = random.Random(103)
+    out = silence(1.0)
+    add_at(out, click(rng, 2400, 0.01, 0.003), 0)
+    add_at(out, click(rng, 1700, 0.012, 0.003), samples(0.5), 0.8)
+    return normalise(out[:RATE], 0.8)
+
+
+def reverse_beep():
+    """Half a second of beep and half of silence per loop."""
+    on = samples(0.5)
+    ramp = samples(0.008)
+    env = [min(1.0, i / ramp, (on - i) / ramp) for i in range(on)]
+    out = tone(0.5, [(1000, 1.0), (3000, 0.15)], env) + silence(0.5)
+    return normalise(out, 0.9)
+
+
+def air_hiss(seconds, tau, bright_from, bright_to, pop, seed):
+    """Compressed air let out of the brakes: bright noise under a fast attack and a slow fall."""
+    rng = random.Random(seed)
+    n = samples(seconds)
+    noise = highpass(white(n, rng), 1800)
+    out = []
+    y = 0.0
+    for i, x in enumerate(noise):
+        t = i / RATE
+        cut = bright_to + (bright_from - bright_to) * math.exp(-t / (tau * 1.5))
+        a = 1.0 - math.exp(-TWO_PI * cut / RATE)
+        y += a * (x - y)
+        out.append(y * min(1.0, t / 0.012) * math.exp(-t / tau))
+    if pop:
+        thump = tone(0.08, [(70, 1.0), (140, 0.4)], decay(0.08, 0.02))
+        add_at(out, thump, 0, pop)
+    return normalise(fade(out, 0.001, 0.05), 0.8)
+
+
+def handbrake_on():
+    """The lever's ratchet, then the spring brakes' air let out."""
+    rng = random.Random(104)
+    out = silence(0.8)
+    for k in range(5):
+        add_at(out, click(rng, 3100 - 120 * k, 0.006, 0.002, 0.03), samples(0.04 * k), 0.7)
+    hiss = air_hiss(0.5, 0.14, 9000, 3500, 0.0, 105)
+    add_at(out, hiss, samples(0.24), 0.8)
+    return normalise(fade(out[:samples(0.8)], 0.001, 0.05), 0.8)
+
+
+def handbrake_off():
+    """A clunk as the lever drops, then a short rising hiss as the brakes fill again."""
+    rng = random.Random(106)
+    out = [0.0] * samples(0.6)
+    clunk = tone(0.12, [(150, 1.0), (310, 0.5)], decay(0.12, 0.025))
+    add_at(out, clunk, 0, 0.9)
+    add_at(out, click(rng, 900, 0.01, 0.004, 0.05), 0, 0.6)
+    n = samples(0.35)
+    hiss = lowpass(highpass(white(n, rng), 2000), 6000)
+    env = [math.sin(math.pi * i / n) ** 2 for i in range(n)]
+    add_at(out, [h * e for h, e in zip(hiss, env)], samples(0.12), 0.7)
+    return normalise(fade(out, 0.001, 0.03), 0.8)
+
+
+def thump(rng, seconds, f_from, f_to, tau):
+    n = samples(seconds)
+    freqs = [f_to + (f_from - f_to) * math.exp(-i / RATE / 0.04) for i in range(n)]
+    body = sweep(freqs, [(1, 1.0), (2, 0.3)])
+    env = decay(seconds, tau, 0.001)
+    noise = lowpass(white(n, rng), 300)
+    return [(b + 0.8 * x) * e for b, x, e in zip(body, noise, env)]
+
+
+def speed_bump():
+    """Front axle, then rear axle over the bump, with the body's rattle."""
+    rng = random.Random(107)
+    out = silence(0.9)
+    for k, start in enumerate((0.0, 0.38)):
+        add_at(out, thump(rng, 0.3, 95, 45, 0.07), samples(start), 1.0 - 0.2 * k)
+        n = samples(0.15)
+        rattle = [x * e for x, e in zip(bandpass(white(n, rng), 500, 1500), decay(0.15, 0.04))]
+        add_at(out, rattle, samples(start + 0.01), 0.35)
+    return normalise(fade(out[:samples(0.9)], 0.001, 0.05), 0.85)
+
+
+def crash():
+    """A heavy thud with a metal clang and falling debris."""
+    rng = random.Random(108)
+    seconds = 1.4
+    out = silence(seconds)
+    add_at(out, thump(rng, 0.6, 70, 35, 0.2), 0, 1.0)
+    clang = [(437, 0.5, 0.45), (1093, 0.4, 0.3), (1717, 0.3, 0.22), (2589, 0.25, 0.15), (3301, 0.2, 0.1)]
+    for f, a, tau in clang:
+        add_at(out, tone(seconds, [(f, a)], decay(seconds, tau, 0.001), phase_rng=rng), 0, 0.6)
+    n = samples(0.3)
+    add_at(out, [x * e for x, e in zip(white(n, rng), decay(0.3, 0.05, 0.0005))], 0, 0.7)
+    for _ in range(14):
+        start = rng.uniform(0.08, 0.9)
+        bit = click(rng, rng.uniform(1200, 3500), 0.015, 0.004, 0.05)
+        add_at(out, bit, samples(start), 0.25 * math.exp(-start * 2.0))
+    out = soft_clip(out[:samples(seconds)], 1.3)
+    return normalise(fade(out, 0.0005, 0.1), 0.9)
+
+
+def bell(freq, seconds, tau, harm=((1, 1.0), (2, 0.3), (3, 0.1))):
+    return tone(seconds, [(freq * h, a) for h, a in harm], decay(seconds, tau, 0.005))
+
+
+def level_complete():
+    """A rising major arpeggio that rings out on the octave."""
+    out = silence(1.7)
+    notes = [(523.25, 0.0), (659.25, 0.12), (783.99, 0.24)]
+    for f, t in notes:
+        add_at(out, bell(f, 0.5, 0.18), samples(t), 0.8)
+    for f in (1046.5, 783.99, 659.25):
+        add_at(out, bell(f, 1.3, 0.45), samples(0.36), 0.55)
+    return normalise(fade(out[:samples(1.7)], 0.002, 0.1), 0.75)
+
+
+def level_failed():
+    """Four falling notes of a muted brass, the last one wobbling."""
+    out = silence(1.9)
+    notes = [(392.0, 0.0, 0.33), (369.99, 0.35, 0.33), (349.23, 0.7, 0.33), (329.63, 1.05, 0.8)]
+    for k, (f, t, length) in enumerate(notes):
+        n = samples(length)
+        vib = 4.0 if k == 3 else 0.0
+        freqs = [f * (1.0 + 0.012 * vib / 4.0 * math.sin(TWO_PI * 5.0 * i / RATE)) for i in range(n)]
+        body = sweep(freqs, [(h, 1.0 / h) for h in range(1, 7)])
+        a, r = samples(0.02), samples(0.08)
+        env = [min(1.0, i / a, (n - i) / r) for i in range(n)]
+        add_at(out, lowpass([b * e for b, e in zip(body, env)], 1400), samples(t), 0.8)
+    return normalise(fade(out[:samples(1.9)], 0.002, 0.05), 0.7)
+
+
+def star():
+    """A quick sparkle for each star won."""
+    out = silence(0.75)
+    for f, t in ((1318.5, 0.0), (1661.2, 0.06), (1975.5, 0.12), (2637.0, 0.18)):
+        add_at(out, bell(f, 0.5, 0.15, ((1, 1.0), (2.01, 0.2))), samples(t), 0.6)
+    shimmer = [1.0 - 0.25 * (0.5 + 0.5 * math.sin(TWO_PI * 18 * i / RATE)) for i in range(len(out))]
+    out = [x * s for x, s in zip(out, shimmer)]
+    return normalise(fade(out[:samples(0.75)], 0.002, 0.05), 0.7)
+
+
+def sounds():
+    """Every clip by file name (without ".wav")."""
+    return {
+        # Diesel truck: a six-cylinder at about 650 rpm fires about 32 times a second.
+        "engine_diesel": engine_loop(32, 16, 0.85, 0.45, 900, 7.0, 0.3, 201),
+        # Small engine (the forklift): a four-cylinder, smoother and higher.
+        "engine_small": engine_loop(40, 10, 1.3, 0.2, 1400, 4.0, 0.1, 202),
+        "engine_start": engine_start(),
+        "engine_stop": engine_stop(),
+        "horn": horn(),
+        "blinker": blinker(),
+        "reverse_beep": reverse_beep(),
+        "air_hiss": air_hiss(0.9, 0.22, 9000, 4500, 0.0, 109),
+        "air_hiss_long": air_hiss(1.5, 0.42, 10000, 3000, 0.5, 110),
+        "handbrake_on": handbrake_on(),
+        "handbrake_off": handbrake_off(),
+        "speed_bump": speed_bump(),
+        "crash": crash(),
+        "level_complete": level_complete(),
+        "level_failed": level_failed(),
+        "star": star(),
+    }
+
+
+def wav_bytes(xs):
+    """16-bit PCM mono WAV."""
+    pcm = array.array("h", [max(-32767, min(32767, int(round(x * 32767)))) for x in xs])
+    if sys.byteorder == "big":
+        pcm.byteswap()
+    data = pcm.tobytes()
+    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
+    header += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
+    return header + b"data" + struct.pack("<I", len(data)) + data
+
+
 # ---- output --------------------------------------------------------------------------------------
 
 # The lamp component (VehicleLight), the Vehicle's lamp lists and isOffroad are wired.
@@ -1639,6 +2171,10 @@ def main():
     for name, tpl in vehicles().items():
         write(os.path.join(out, "resources", "Vehicles", name + ".json"), tpl)
     write(os.path.join(out, "resources", "Skidmarks.json"), skidmarks())
+    write(os.path.join(out, "resources", "FX", "crash.json"), crash_fx())
+    write(os.path.join(out, "anim", "steering.json"), steering_clip())
+    for name, clip in sounds().items():
+        write(os.path.join(out, "sounds", name + ".wav"), wav_bytes(clip))
 
 
 if __name__ == "__main__":

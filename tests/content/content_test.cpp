@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,12 +20,17 @@
 
 #include "core/map.h"
 #include "core/map_level.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resource_path.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/light.h"
+#include "platform/render/particle_system.h"
+#include "platform/vehicles/vehicle_sound_controller.h"
 #include "machines/cargo/trailer.h"
 #include "vehicle/lights/vehicle_light.h"
 #include "traffic/waypoints.h"
@@ -103,8 +111,9 @@ TEST(GeneratedContent, CommittedFilesMatchAFreshRun) {
         if (!fs::exists(root / rel) || readFile(root / rel) != readFile(e.path())) differing.push_back(rel.string());
     }
     fs::remove_all(out);
-    // 6 maps with two terrain files each, 90 career and 9 multiplayer levels, 13 vehicles, skid marks.
-    EXPECT_EQ(files, 6 * 3 + 90 + 9 + 13 + 1);
+    // 6 maps with two terrain files each, 90 career and 9 multiplayer levels, 13 vehicles, skid marks,
+    // the crash effect, the steering clip and 16 sound clips.
+    EXPECT_EQ(files, 6 * 3 + 90 + 9 + 13 + 1 + 1 + 1 + 16);
     EXPECT_TRUE(differing.empty()) << differing.size() << " files differ from a fresh run of tools/gen_content.py, "
                                    << "first: " << differing.front() << " (run the generator and commit)";
 }
@@ -459,6 +468,135 @@ TEST(GeneratedContent, ModeVehiclesRestOnMapZeroAtTheirSpawnPoints) {
         }
         EXPECT_EQ(log.errors(), 0) << firstError(log);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A clip the game plays must load as what the audio back end takes: 16-bit mono at a usual rate, a
+// short file.
+void expectPlayableClip(const std::string& name) {
+    SCOPED_TRACE("clip " + name);
+    gw::LogCapture log;
+    auto clip = gw::AudioClip::load(name);
+    ASSERT_NE(clip, nullptr) << firstError(log);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_TRUE(clip->frequency() == 22050 || clip->frequency() == 44100) << clip->frequency();
+    EXPECT_GT(clip->length(), 0.2f);
+    EXPECT_LT(clip->length(), 3.f);
+    int peak = 0;
+    for (int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 8000) << "nearly silent";
+}
+
+// Every AudioSource in the shipped scenes and templates names a clip that exists and loads.
+TEST(GeneratedContent, EveryClipNamedInContentLoads) {
+    std::set<std::string> clips;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (j.value("type", "") == "AudioSource" && j.contains("clip")) clips.insert(j["clip"].get<std::string>());
+            for (auto& [k, v] : j.items()) walk(v);
+        } else if (j.is_array()) {
+            for (auto& v : j) walk(v);
+        }
+    };
+    for (const char* dir : {"scenes", "resources"})
+        for (auto& e : fs::recursive_directory_iterator(contentRoot() / dir))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                walk(nlohmann::json::parse(readFile(e.path()), nullptr, false));
+    for (const char* needed : {"level_complete", "level_failed", "star", "crash", "horn", "engine_diesel"})
+        EXPECT_EQ(clips.count(needed), 1u) << needed << " is named by no scene or template";
+    for (const std::string& c : clips) expectPlayableClip(c);
+}
+
+// What the Vehicle and its engine sound play: every source is there, waits to be played, and loads its
+// clip; the exhaust and tyre spray wait too; the steering clip turns the cab's steering wheel.
+TEST(GeneratedContent, VehicleSoundsAndEffectsAreWired) {
+    REQUIRE_GAME_TYPES();
+    gw::Engine engine;
+    gw::LogCapture log;
+    for (const std::string& name : kVehicles) {
+        SCOPED_TRACE(name);
+        gw::GameObject* go = engine.instantiate("Vehicles/" + name);
+        ASSERT_NE(go, nullptr) << firstError(log);
+        auto* v = go->getComponent<Vehicle>();
+        ASSERT_NE(v, nullptr);
+        std::vector<gw::AudioSource*> sources = {v->sound_blink.get(), v->sound_reverse.get(), v->sound_horn.get(),
+                                                 v->start_engine.get(), v->stop_engine.get(),
+                                                 v->sound_handbrake_on.get(), v->sound_handbrake_off.get(),
+                                                 v->sound_speed_bump.get()};
+        if (v->category > 0) {
+            EXPECT_FALSE(v->sounds_air.empty()) << "heavy vehicles hiss when they stop";
+            for (auto& s : v->sounds_air) sources.push_back(s.get());
+        }
+        auto* sc = v->soundController.get();
+        ASSERT_NE(sc, nullptr);
+        ASSERT_TRUE(sc->engineSound);
+        EXPECT_TRUE(sc->engineSound->loop);
+        sources.push_back(sc->engineSound.get());
+        sources.push_back(sc->startSound.get());
+        sources.push_back(sc->stopSound.get());
+        for (gw::AudioSource* s : sources) {
+            ASSERT_NE(s, nullptr);
+            SCOPED_TRACE(s->gameObject().name());
+            EXPECT_FALSE(s->playOnAwake);
+            EXPECT_FALSE(s->isPlaying());
+            EXPECT_NE(s->clip(), nullptr);
+        }
+        // Held or repeating sounds loop: the horn while held, the blinker and the reversing beep.
+        EXPECT_TRUE(v->sound_horn->loop && v->sound_blink->loop && v->sound_reverse->loop);
+
+        ASSERT_TRUE(v->smoke_system);
+        EXPECT_FALSE(v->smoke_system->playOnAwake);
+        EXPECT_FALSE(v->smoke_system->isPlaying());
+        ASSERT_EQ(v->wheels_smoke.size(), 2u);
+        for (auto& s : v->wheels_smoke) {
+            ASSERT_TRUE(s);
+            EXPECT_FALSE(s->isPlaying());
+        }
+
+        // Scrubbed to its ends, the clip turns the wheel a quarter either way.
+        ASSERT_TRUE(v->driver_anim);
+        gw::AnimationState* steer = v->driver_anim->state("steering");
+        ASSERT_NE(steer, nullptr);
+        gw::Transform* wheel = v->driver_anim->transform().find("SteeringColumn/SteeringWheel");
+        ASSERT_NE(wheel, nullptr);
+        v->driver_anim->play("steering");
+        steer->speed = 0.f;
+        for (float t : {0.f, 1.f}) {
+            steer->setNormalizedTime(t);
+            v->driver_anim->sample();
+            EXPECT_NEAR(gw::wrapAngle180(wheel->localEulerAngles().y), t == 0.f ? -90.f : 90.f, 0.5f);
+        }
+        EXPECT_EQ(v->crash_particles, "FX/crash");
+    }
+    EXPECT_EQ(log.errors(), 0) << firstError(log);
+    std::string warning;
+    for (auto& l : log.lines())
+        if (l.level == gw::LogLevel::Warning && warning.empty()) warning = l.text;
+    EXPECT_TRUE(warning.empty()) << "a missing clip, state or field is logged as a warning: " << warning;
+}
+
+// The crash effect is one burst that ends: the Vehicle removes it once its particles have died.
+TEST(GeneratedContent, CrashEffectIsABurstThatEnds) {
+    REQUIRE_GAME_TYPES();
+    gw::Engine engine;
+    gw::LogCapture log;
+    gw::GameObject* fx = engine.instantiate("FX/crash", gw::Vec3(0, 1, 0), gw::Quat(1, 0, 0, 0));
+    ASSERT_NE(fx, nullptr) << firstError(log);
+    auto systems = fx->getComponentsInChildren<gw::ParticleSystem>();
+    ASSERT_FALSE(systems.empty());
+    for (int i = 0; i < 3; ++i) engine.step(0.035f);
+    int live = 0;
+    for (auto* s : systems) {
+        EXPECT_FALSE(s->looping) << s->gameObject().name();
+        live += s->particleCount();
+    }
+    EXPECT_GT(live, 10) << "the burst goes off when the effect is made";
+    for (int i = 0; i < 120; ++i) engine.step(0.035f);
+    for (auto* s : systems) EXPECT_TRUE(s->isStopped()) << s->gameObject().name();
+    EXPECT_EQ(log.errors(), 0) << firstError(log);
 }
 
 }  // namespace
