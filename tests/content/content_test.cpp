@@ -600,3 +600,118 @@ TEST(GeneratedContent, CrashEffectIsABurstThatEnds) {
 }
 
 }  // namespace
+
+#include <chrono>
+#include <thread>
+
+#include "core/level.h"
+#include "core/main_gameplay.h"
+#include "platform/engine/prefs.h"
+#include "platform/input/input.h"
+#include "platform/vehicles/drivetrain.h"
+#include "vehicle/player/vehicle_controller.h"
+
+namespace {
+
+// The test drive of mode 0 on map 0, from the keyboard: the engine, horn, blinker, exhaust, air-brake
+// hiss and reversing beep of the shipped dumper truck play when the drive calls for them, and nothing
+// is logged about missing clips or fields.
+TEST(GeneratedContent, TheDumperTruckIsHeardOnADrive) {
+    REQUIRE_GAME_TYPES();
+    constexpr float kFrame = 0.02f;
+    gw::ResourcePath::setContentRoot({});
+    MainGameplay::setup_failed = false;
+    MainGameplay::paused = false;
+    gw::Prefs::install(std::make_unique<gw::MemoryPrefStore>());
+    auto& in = gw::InputState::global();
+    in.reset();
+    Level::multiplayer = 0;
+    Level::freeride = 0;
+    Level::SetSetDrivingPopup(1);
+    Level::SetDrivingMode(1);
+    Level::SetGear(0);
+    for (const char* e : {"GW_MODE", "GW_MAP", "GW_LEVEL", "GW_FREERIDE"}) ::unsetenv(e);
+    gw::Engine engine;
+    gw::LogCapture log;
+    ASSERT_NE(engine.loadScene("Gameplay"), nullptr) << firstError(log);
+    for (int i = 0; i < 3000 && MainGameplay::Instance() && !MainGameplay::Instance()->go && !MainGameplay::setup_failed; ++i) {
+        engine.step(kFrame);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    MainGameplay* mg = MainGameplay::Instance();
+    ASSERT_TRUE(mg && mg->go) << firstError(log);
+    ASSERT_FALSE(mg->vehicles.empty());
+    Vehicle* truck = mg->vehicles[0].get();
+    ASSERT_EQ(truck->id, 0);
+    VehicleController* vc = truck->vehicleController.get();
+    gw::AudioSource* engineSound = truck->soundController->engineSound.get();
+    ASSERT_TRUE(vc && engineSound);
+
+    // Which sources were heard, frame by frame.
+    std::set<const gw::AudioSource*> heard;
+    float topPitch = 0.f;
+    auto run = [&](int frames, const std::function<bool()>& done = {}) {
+        for (int i = 0; i < frames && !(done && done()); ++i) {
+            in.update(kFrame);
+            engine.step(kFrame);
+            for (auto* s : truck->gameObject().getComponentsInChildren<gw::AudioSource>(true))
+                if (s->isPlaying()) heard.insert(s);
+            if (engineSound->isPlaying()) topPitch = std::max(topPitch, engineSound->pitch);
+        }
+    };
+    auto tap = [&](const char* key) {
+        in.setKey(key, true);
+        run(1);
+        in.setKey(key, false);
+        run(1);
+    };
+
+    run(150);  // the engine starts by itself and the truck settles
+    ASSERT_TRUE(mg->engine_on);
+    EXPECT_TRUE(heard.count(truck->start_engine.get())) << "engine start";
+    EXPECT_TRUE(engineSound->isPlaying()) << "engine loop";
+    EXPECT_NEAR(engineSound->pitch, truck->soundController->idlePitch, 0.15f) << "idles as recorded";
+
+    in.setKey("h", true);
+    run(5);
+    EXPECT_TRUE(truck->sound_horn->isPlaying());
+    in.setKey("h", false);
+    run(2);
+    EXPECT_FALSE(truck->sound_horn->isPlaying()) << "the horn sounds only while held";
+
+    tap("z");
+    run(60);
+    EXPECT_TRUE(truck->sound_blink->isPlaying()) << "blinker loops while the signal is set";
+    tap("z");
+    EXPECT_FALSE(truck->sound_blink->isPlaying());
+
+    in.setKey("w", true);
+    run(1500, [&] { return vc->vehicleSpeed > 18.f; });
+    EXPECT_GT(vc->vehicleSpeed, 15.f);
+    EXPECT_GT(topPitch, truck->soundController->idlePitch + 0.3f) << "the engine note rises with the revs";
+    EXPECT_TRUE(truck->smoke_system->isPlaying()) << "exhaust";
+    in.setKey("w", false);
+    in.setKey("s", true);
+    run(1500, [&] { return vc->vehicleSpeed < 0.5f; });
+    run(5);
+    in.setKey("s", false);
+    bool hissed = false;
+    for (auto& s : truck->sounds_air) hissed = hissed || heard.count(s.get());
+    EXPECT_TRUE(hissed) << "air-brake hiss after stopping from speed";
+
+    gw::Drivetrain* d = vc->drivetrain();
+    for (int i = 0; i < 4 && d->gear() != 0; ++i) {
+        tap("f");
+        run(10);
+    }
+    ASSERT_EQ(d->gear(), 0) << "reverse";
+    run(5);
+    EXPECT_TRUE(truck->sound_reverse->isPlaying()) << "reversing beep";
+    EXPECT_FALSE(mg->GameFailed);
+    in.reset();
+
+    for (auto& l : log.lines())
+        if (l.level != gw::LogLevel::Info) ADD_FAILURE() << l.text;
+}
+
+}  // namespace
