@@ -31,6 +31,10 @@
 #include "vehicle/player/camera_controller.h"
 #include "vehicle/player/vehicle.h"
 #include "vehicle/player/vehicle_controller.h"
+#include "core/fly_panel.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui_root.h"
+#include "platform/ui/widget.h"
 
 namespace fs = std::filesystem;
 
@@ -375,3 +379,79 @@ TEST_F(DriveSetup, EnvironmentPicksTheTestDrive) {
 }
 
 }  // namespace
+
+// What a player would see of a widget this frame: empty when it is drawn inside the 1280 x 720 screen
+// with some alpha (and, for a label, some text); otherwise why not.
+static std::string notOnScreen(const gw::Widget* w) {
+    if (!w) return "missing";
+    const std::string name = w->gameObject().name();
+    if (!w->visible()) return name + " is hidden";
+    if (w->finalAlpha() <= 0.05f) return name + " has alpha " + std::to_string(w->finalAlpha());
+    if (auto* l = dynamic_cast<const gw::Label*>(w); l && l->printedText().empty()) return name + " has no text";
+    std::vector<gw::UIDrawCommand> list;
+    gw::UIRoot::collectAll(list);
+    bool drawn = false;
+    for (const auto& c : list) {
+        if (c.widget != w) continue;
+        drawn = true;
+        if (c.color.a <= 0.05f) return name + " is drawn transparent";
+        if (c.rect.x < 0 || c.rect.y < 0 || c.rect.x + c.rect.w > 1280.f || c.rect.y + c.rect.h > 720.f)
+            return name + " is drawn off screen at " + std::to_string(c.rect.x) + ", " + std::to_string(c.rect.y);
+    }
+    return drawn ? "" : name + " is not in the draw list";
+}
+
+// After the set-up of a returning player the dashboard read-outs and both control panels are on the
+// screen; on the first drive only the driving-mode choice is. Pause and failure swap in their panels.
+TEST_F(DriveSetup, HeadsUpPanelsAreOnScreen) {
+    gw::UIRoot::setScreenSize({1280, 720});
+    gw::Prefs::store().setInt("drivingpopup", 1);
+    gw::Prefs::store().setInt("drivingmode", 1);
+    MainGameplay* mg = drive(0);
+    ASSERT_TRUE(mg && mg->go);
+    for (int i = 0; i < 30; ++i) engine.step(kFrame);  // any slide has finished
+    auto firstWidget = [](const gw::Ref<gw::GameObject>& o) { return o ? o->getComponent<gw::Widget>() : nullptr; };
+    const gw::Widget* gear = mg->transmission_mode == 1 ? mg->val_gear_man.get() : mg->val_gear.get();
+    const gw::Widget* rpm = mg->rpm_progressbar ? mg->rpm_progressbar->getComponent<gw::Widget>() : nullptr;
+    const std::vector<const gw::Widget*> driving = {mg->val_speed.get(), mg->val_speed_metric.get(), gear, rpm,
+                                                    mg->val_time.get(), firstWidget(mg->btn_handbrake),
+                                                    firstWidget(mg->btn_lightsswitch)};
+    for (const gw::Widget* w : driving) EXPECT_EQ(notOnScreen(w), "");
+    EXPECT_TRUE(mg->Panel_Dashboard->active && mg->Panel_Left->active && mg->Panel_Right->active);
+
+    mg->Pause(true);
+    engine.step(kFrame);
+    EXPECT_NE(notOnScreen(mg->val_speed.get()), "");
+    const gw::GameObject* pauseTitle = mg->Panel_Pause->gameObject().transform().find("content/title")
+                                           ? &mg->Panel_Pause->gameObject().transform().find("content/title")->gameObject()
+                                           : nullptr;
+    ASSERT_NE(pauseTitle, nullptr);
+    EXPECT_EQ(notOnScreen(pauseTitle->getComponent<gw::Widget>()), "");
+    mg->Pause(false);
+    engine.step(kFrame);
+    EXPECT_EQ(notOnScreen(mg->val_speed.get()), "");
+
+    mg->MissionFailed();
+    for (int i = 0; i < 30; ++i) engine.step(kFrame);
+    ASSERT_EQ(mg->Panels_Messages.size(), 16u);
+    gw::Transform* failText = mg->Panels_Messages[15]->gameObject().transform().find("content/text");
+    ASSERT_NE(failText, nullptr);
+    EXPECT_EQ(notOnScreen(failText->gameObject().getComponent<gw::Widget>()), "");
+    EXPECT_NE(notOnScreen(mg->val_speed.get()), "");
+}
+
+TEST_F(DriveSetup, FirstDriveShowsOnlyTheDrivingModeChoice) {
+    gw::UIRoot::setScreenSize({1280, 720});
+    gw::Prefs::store().setInt("drivingpopup", 0);
+    MainGameplay* mg = drive(0);
+    ASSERT_TRUE(mg && mg->go);
+    for (int i = 0; i < 30; ++i) engine.step(kFrame);
+    gw::Transform* panel = &mg->Panel_DrivingMode->gameObject().transform();
+    for (const char* path : {"content/title", "content/btn_mode_tilt", "content/btn_mode_buttons",
+                             "content/btn_mode_wheel", "content/btn_mode_real", "content/btn_mode_real/btn_mode_real_label"}) {
+        gw::Transform* t = panel->find(path);
+        ASSERT_NE(t, nullptr) << path;
+        EXPECT_EQ(notOnScreen(t->gameObject().getComponent<gw::Widget>()), "") << path;
+    }
+    EXPECT_NE(notOnScreen(mg->val_speed.get()), "");
+}
