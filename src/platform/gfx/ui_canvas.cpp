@@ -1,5 +1,6 @@
 #include "platform/gfx/ui_canvas.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +85,8 @@ std::unique_ptr<UiCanvas> UiCanvas::create(const std::string& fontPath, glm::vec
     ui->context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(ui->context_);
     ImGuiIO& io = ImGui::GetIO();
+    // end() draws with a base vertex, so large lists (many tiles) may pass 64K vertices.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     const bool haveFont = std::filesystem::exists(fontPath);
@@ -107,6 +110,7 @@ std::unique_ptr<UiCanvas> UiCanvas::create(const std::string& fontPath, glm::vec
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(toTextureId(gl.fontTexture));
+    ui->whiteUv_ = {io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y};
     io.Fonts->ClearTexData();
     ImGui::SetCurrentContext(previous);
 
@@ -171,6 +175,204 @@ void UiCanvas::image(const Texture& texture, const Rect& r, const Colour& tint, 
                         corner(r.x + r.w, r.y + r.h), corner(r.x, r.y + r.h), ImVec2(uv.x, uv.y + uv.h),
                         ImVec2(uv.x + uv.w, uv.y + uv.h), ImVec2(uv.x + uv.w, uv.y), ImVec2(uv.x, uv.y),
                         toImColour(tint));
+}
+
+// Points of a rect's 0..1 space (y down) placed on the canvas and turned as the style says, written
+// into the draw list as fans. A null texture draws the tint with the font atlas's white texel.
+struct UiCanvas::Shape {
+    ImDrawList* list;
+    bool plain;
+    ImVec2 white;
+    Rect r;
+    glm::vec2 p;
+    float c, s;
+    ImU32 col;
+
+    Shape(const UiCanvas& ui, const Texture* texture, const Rect& rect, const ImageStyle& st)
+        : list(ui.list_), plain(texture == nullptr), white(ui.whiteUv_.x, ui.whiteUv_.y), r(rect),
+          p(rect.x + rect.w * st.pivot.x, rect.y + rect.h * st.pivot.y), col(toImColour(st.tint)) {
+        const float a = glm::radians(st.rotationDegrees);
+        c = std::cos(a);
+        s = std::sin(a);
+        if (visible()) list->PushTextureID(toTextureId(texture ? texture->glId() : ui.gl_->fontTexture));
+    }
+    ~Shape() {
+        if (visible()) list->PopTextureID();
+    }
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    bool visible() const { return (col & IM_COL32_A_MASK) != 0 && r.w > 0.0f && r.h > 0.0f; }
+
+    ImVec2 place(glm::vec2 n) const {
+        // Counter-clockwise on a y-down screen, as image() turns.
+        const glm::vec2 d = glm::vec2(r.x + n.x * r.w, r.y + n.y * r.h) - p;
+        return ImVec2(p.x + d.x * c + d.y * s, p.y - d.x * s + d.y * c);
+    }
+
+    // A fan about points[0]: right for convex polygons and for ones star-shaped about their first point.
+    void fan(const glm::vec2* points, const glm::vec2* uvs, int n) {
+        if (n < 3) return;
+        list->PrimReserve((n - 2) * 3, n);
+        const auto base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);  // read after a possible new offset
+        for (int i = 1; i + 1 < n; ++i) {
+            list->PrimWriteIdx(base);
+            list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+            list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+        }
+        for (int i = 0; i < n; ++i)
+            list->PrimWriteVtx(place(points[i]), plain ? white : ImVec2(uvs[i].x, uvs[i].y), col);
+    }
+
+    // n0, n1: top-left and bottom-right in 0..1 space; t0, t1: the texture coordinates there.
+    void quad(glm::vec2 n0, glm::vec2 n1, glm::vec2 t0, glm::vec2 t1) {
+        if (n1.x <= n0.x || n1.y <= n0.y) return;
+        const glm::vec2 pts[4] = {n0, {n1.x, n0.y}, n1, {n0.x, n1.y}};
+        const glm::vec2 uvs[4] = {t0, {t1.x, t0.y}, t1, {t0.x, t1.y}};
+        fan(pts, uvs, 4);
+    }
+
+    // The whole rect with the whole uv area.
+    void whole(const Rect& uv) { quad({0, 0}, {1, 1}, {uv.x, uv.y + uv.h}, {uv.x + uv.w, uv.y}); }
+};
+
+void UiCanvas::slicedImage(const Texture* texture, const Rect& r, glm::vec4 border, float pixelScale,
+                           const ImageStyle& style) {
+    if (!list_) return;
+    Shape shape(*this, texture, r, style);
+    if (!shape.visible()) return;
+    const Rect& uv = style.uv;
+    border = glm::max(border, glm::vec4(0.0f));
+    if (!texture || texture->width() <= 0 || texture->height() <= 0 || border == glm::vec4(0.0f)) {
+        shape.whole(uv);
+        return;
+    }
+    // Borders in canvas units, shrunk together where the two of an axis do not fit.
+    glm::vec4 b = border * std::max(pixelScale, 0.0f);
+    auto fit = [](float& lo, float& hi, float room) {
+        if (lo + hi > room && lo + hi > 0.0f) {
+            const float k = room / (lo + hi);
+            lo *= k;
+            hi *= k;
+        }
+    };
+    fit(b.x, b.z, r.w);
+    fit(b.y, b.w, r.h);
+    // Borders in texture coordinates, likewise kept inside the uv area.
+    glm::vec4 t = border / glm::vec4(texture->width(), texture->height(), texture->width(), texture->height());
+    fit(t.x, t.z, std::abs(uv.w));
+    fit(t.y, t.w, std::abs(uv.h));
+    const float xs[4] = {0.0f, b.x / r.w, 1.0f - b.z / r.w, 1.0f};
+    const float ys[4] = {0.0f, b.w / r.h, 1.0f - b.y / r.h, 1.0f};  // top first, y down
+    const float us[4] = {uv.x, uv.x + t.x, uv.x + uv.w - t.z, uv.x + uv.w};
+    const float vs[4] = {uv.y + uv.h, uv.y + uv.h - t.w, uv.y + t.y, uv.y};  // v upward
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            shape.quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+}
+
+void UiCanvas::tiledImage(const Texture* texture, const Rect& r, float pixelScale, const ImageStyle& style) {
+    if (!list_) return;
+    Shape shape(*this, texture, r, style);
+    if (!shape.visible()) return;
+    const Rect& uv = style.uv;
+    const float tw = texture ? texture->width() * std::abs(uv.w) * pixelScale : 0.0f;
+    const float th = texture ? texture->height() * std::abs(uv.h) * pixelScale : 0.0f;
+    if (!(tw > 0.0f) || !(th > 0.0f)) {
+        shape.whole(uv);
+        return;
+    }
+    const float nx = std::ceil(r.w / tw), ny = std::ceil(r.h / th);
+    constexpr float kMaxTiles = 16384.0f;
+    if (nx * ny > kMaxTiles) {
+        // Too many to cut one by one: let the texture's own wrap repeat it.
+        shape.quad({0, 0}, {1, 1}, {uv.x, uv.y + uv.h * r.h / th}, {uv.x + uv.w * r.w / tw, uv.y});
+        return;
+    }
+    // From the bottom-left corner, as UI rects are placed; the last column and the top row are cut.
+    for (int j = 0; j < static_cast<int>(ny); ++j) {
+        const float bottom = r.h - j * th, top = std::max(r.h - (j + 1) * th, 0.0f);
+        const float fy = (bottom - top) / th;
+        for (int i = 0; i < static_cast<int>(nx); ++i) {
+            const float left = i * tw, right = std::min((i + 1) * tw, r.w);
+            const float fx = (right - left) / tw;
+            shape.quad({left / r.w, top / r.h}, {right / r.w, bottom / r.h}, {uv.x, uv.y + uv.h * fy},
+                       {uv.x + uv.w * fx, uv.y});
+        }
+    }
+}
+
+namespace {
+
+// Direction of an angle measured clockwise from up, on a y-down screen.
+glm::vec2 clockwiseDirection(float degrees) {
+    const float a = glm::radians(degrees);
+    glm::vec2 d(std::sin(a), -std::cos(a));
+    // Rays along an edge through a point on that edge must not come out as leaving it at once.
+    if (std::abs(d.x) < 1e-6f) d.x = 0.0f;
+    if (std::abs(d.y) < 1e-6f) d.y = 0.0f;
+    return d;
+}
+
+// Where a ray from o (inside or on the unit square) leaves the square.
+glm::vec2 exitPoint(glm::vec2 o, glm::vec2 d) {
+    float t = FLT_MAX;
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] > 0.0f) t = std::min(t, (1.0f - o[k]) / d[k]);
+        if (d[k] < 0.0f) t = std::min(t, -o[k] / d[k]);
+    }
+    return t == FLT_MAX ? o : glm::clamp(o + d * t, glm::vec2(0.0f), glm::vec2(1.0f));
+}
+
+}  // namespace
+
+void UiCanvas::radialImage(const Texture* texture, const Rect& r, RadialFill fill, float amount, bool invert,
+                           const ImageStyle& style) {
+    if (!list_ || !(amount > 0.0f)) return;
+    Shape shape(*this, texture, r, style);
+    if (!shape.visible()) return;
+    amount = std::min(amount, 1.0f);
+    // Centre of the turn in 0..1 space, the clockwise start angle and the whole sweep.
+    glm::vec2 o;
+    float start, full;
+    switch (fill) {
+        case RadialFill::Quarter: o = {0.0f, 1.0f}, start = 0.0f, full = 90.0f; break;
+        case RadialFill::Half: o = {0.5f, 1.0f}, start = -90.0f, full = 180.0f; break;
+        default: o = {0.5f, 0.5f}, start = 0.0f, full = 360.0f; break;
+    }
+    const float sweep = full * amount;
+    const float lo = invert ? start + full - sweep : start, hi = lo + sweep;
+
+    // The sector's outline: the centre, the start ray's end, the square's corners inside the
+    // sector in angle order, the end ray's end.
+    glm::vec2 pts[8];
+    int n = 0;
+    pts[n++] = o;
+    pts[n++] = exitPoint(o, clockwiseDirection(lo));
+    struct Corner {
+        float angle;
+        glm::vec2 p;
+    };
+    Corner corners[4];
+    int nc = 0;
+    for (glm::vec2 q : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}) {
+        const glm::vec2 d = q - o;
+        if (glm::dot(d, d) < 1e-12f) continue;
+        float a = glm::degrees(std::atan2(d.x, -d.y));
+        a = lo + std::fmod(std::fmod(a - lo, 360.0f) + 360.0f, 360.0f);
+        if (!(a > lo + 1e-3f && a < hi - 1e-3f)) continue;
+        // Kept in angle order as they come (at most four).
+        int k = nc++;
+        for (; k > 0 && corners[k - 1].angle > a; --k) corners[k] = corners[k - 1];
+        corners[k] = {a, q};
+    }
+    for (int i = 0; i < nc; ++i) pts[n++] = corners[i].p;
+    pts[n++] = exitPoint(o, clockwiseDirection(hi));
+
+    const Rect& uv = style.uv;
+    glm::vec2 uvs[8];
+    for (int i = 0; i < n; ++i) uvs[i] = {uv.x + pts[i].x * uv.w, uv.y + (1.0f - pts[i].y) * uv.h};
+    shape.fan(pts, uvs, n);
 }
 
 glm::vec2 UiCanvas::measureText(std::string_view text, float size) const {

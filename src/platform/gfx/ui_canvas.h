@@ -24,6 +24,22 @@ namespace gw::gfx {
 enum class HAlign { Left, Centre, Right };
 enum class VAlign { Top, Middle, Bottom };
 
+// Where a radial fill turns about and where it starts, clockwise on screen unless inverted:
+// Quarter about the bottom-left corner from the left edge toward the bottom edge; Half about the
+// middle of the bottom edge from the left over the top; Full about the centre from the top.
+// Inverted fills run counter-clockwise from where the clockwise sweep would end (a full turn still
+// starts at the top). Angles are taken in the rect's 0..1 space, so the fill stretches with it.
+enum class RadialFill { Quarter, Half, Full };
+
+// How a textured shape is placed and turned: rotationDegrees counter-clockwise on screen about
+// pivot (0..1 of the rect, top-left origin). tint multiplies the texture (or is the plain colour).
+struct ImageStyle {
+    Colour tint{1.0f};
+    Rect uv{0.0f, 0.0f, 1.0f, 1.0f};  // texture coordinates, v upward
+    float rotationDegrees = 0.0f;
+    glm::vec2 pivot{0.5f, 0.5f};
+};
+
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class UiCanvas {
@@ -47,6 +63,19 @@ public:
     void image(const Texture& texture, const Rect& r, const Colour& tint = Colour(1.0f),
                const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, float rotationDegrees = 0.0f,
                glm::vec2 pivot = {0.5f, 0.5f});
+    // The shapes below take a null texture for a plain colour (the tint).
+    // Nine-slice: border is left, bottom, right, top in texture pixels, drawn at pixelScale canvas units
+    // per texture pixel; corners keep that size, edges and centre stretch. Borders wider than the rect
+    // shrink in proportion. Without a texture it is a plain rectangle.
+    void slicedImage(const Texture* texture, const Rect& r, glm::vec4 border, float pixelScale,
+                     const ImageStyle& style = {});
+    // The texture's uv area repeated at its pixel size (times pixelScale) from the bottom-left corner;
+    // the last row and column are cut. Without a texture it is a plain rectangle.
+    void tiledImage(const Texture* texture, const Rect& r, float pixelScale, const ImageStyle& style = {});
+    // The part of the image inside a sector (see RadialFill), amount 0..1 of the sweep, as a fan.
+    void radialImage(const Texture* texture, const Rect& r, RadialFill fill, float amount, bool invert,
+                     const ImageStyle& style = {});
+
     // Text anchored at pos by the alignment; lines split at '\n' are aligned each. size = line height
     // in virtual units.
     void text(std::string_view text, glm::vec2 pos, float size, const Colour& colour,
@@ -68,6 +97,7 @@ private:
     struct Gl;
     UiCanvas();
     ImFont* fontFor(float size) const;
+    struct Shape;
 
     ImGuiContext* context_ = nullptr;
     ImDrawList* list_ = nullptr;
@@ -76,6 +106,7 @@ private:
     glm::ivec2 framebuffer_{1280, 720};
     float scale_ = 1.0f;
     glm::vec2 offset_{0.0f};
+    glm::vec2 whiteUv_{0.0f};  // a white texel of the font atlas, for plain colours
     int clipDepth_ = 0;
 };
 

@@ -20,6 +20,36 @@ namespace {
 
 gfx::Colour toColour(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// A sprite or plain rectangle in its sprite type; tex is null for a plain colour. Slice borders and
+// tiles are in image pixels, which are UI units: f of them make one canvas unit.
+void drawSprite(gfx::UiCanvas& canvas, const UIDrawCommand& c, const gfx::Texture* tex, const gfx::Texture& white,
+                const gfx::Rect& rect, float f, const gfx::ImageStyle& style) {
+    switch (c.spriteType) {
+        case SpriteType::Sliced:
+            canvas.slicedImage(tex, rect, c.border, f, style);
+            return;
+        case SpriteType::Tiled:
+            canvas.tiledImage(tex, rect, f, style);
+            return;
+        case SpriteType::Filled: {
+            const FillDirection d = c.fillDirection;
+            if (d == FillDirection::Horizontal || d == FillDirection::Vertical) break;  // already cut
+            const gfx::RadialFill fill = d == FillDirection::Radial90    ? gfx::RadialFill::Quarter
+                                         : d == FillDirection::Radial180 ? gfx::RadialFill::Half
+                                                                         : gfx::RadialFill::Full;
+            canvas.radialImage(tex, rect, fill, c.fillAmount, c.invertFill, style);
+            return;
+        }
+        case SpriteType::Simple:
+            break;
+    }
+    if (!tex && style.rotationDegrees == 0.0f)
+        canvas.rect(rect, style.tint);
+    else
+        canvas.image(tex ? *tex : white, rect, style.tint, tex ? style.uv : gfx::Rect{0, 0, 1, 1}, style.rotationDegrees,
+                     style.pivot);
+}
+
 struct Segment {
     const TextRun* run;
     std::string_view text;
@@ -58,13 +88,11 @@ void RenderBridge::drawCommand(const UIDrawCommand& c, float f, glm::vec2 t) {
     if (c.clipped) canvas_->pushClip(map(c.clip));
     const gfx::Rect uv{c.uv.x, c.uv.y, c.uv.z - c.uv.x, c.uv.w - c.uv.y};
     const gfx::Colour colour = toColour(c.color);
+    const gfx::ImageStyle style{colour, uv, c.rotation, c.pivot};
 
     switch (c.kind) {
         case UIDrawCommand::Kind::Rect:
-            if (c.rotation == 0.0f)
-                canvas_->rect(rect, colour);
-            else
-                canvas_->image(*white_, rect, colour, {0, 0, 1, 1}, c.rotation, c.pivot);
+            drawSprite(*canvas_, c, nullptr, *white_, rect, f, style);
             break;
         case UIDrawCommand::Kind::Sprite: {
             // Atlases are folders of images under content/textures: ATLAS/NAME.png, or NAME.png.
@@ -76,7 +104,7 @@ void RenderBridge::drawCommand(const UIDrawCommand& c, float f, glm::vec2 t) {
                 if (textures_.count(key) || (!path.empty() && std::filesystem::exists(path, ec))) tex = texture(key).get();
             }
             if (!tex) tex = texture(c.sprite + ".png").get();
-            canvas_->image(tex ? *tex : *white_, rect, colour, uv, c.rotation, c.pivot);
+            drawSprite(*canvas_, c, tex, *white_, rect, f, style);
             break;
         }
         case UIDrawCommand::Kind::Texture:

@@ -284,6 +284,7 @@ void Sprite::visit(FieldVisitor& v) {
     v("fillDirection", fillDirection);
     v("fillAmount", fillAmount);
     v("invert", invert);
+    v("border", border);
 }
 
 void Sprite::draw(std::vector<UIDrawCommand>& out, const UIRect* clip) const {
@@ -296,6 +297,7 @@ void Sprite::draw(std::vector<UIDrawCommand>& out, const UIRect* clip) const {
     c.fillDirection = fillDirection;
     c.fillAmount = clamp01(fillAmount);
     c.invertFill = invert;
+    c.border = glm::max(border, Vec4(0));
     if (type == SpriteType::Filled &&
         (fillDirection == FillDirection::Horizontal || fillDirection == FillDirection::Vertical)) {
         float f = c.fillAmount;

@@ -59,6 +59,9 @@ struct UIDrawCommand {
     // fill only the remaining part is here and `rect` is already cut to it; radial fills leave the
     // whole image for the renderer to cut by fillDirection and fillAmount.
     Vec4 uv{0, 0, 1, 1};
+    // Sliced sprites: the image's border in its pixels (left, bottom, right, top); the corners keep
+    // their pixel size and the edges and the centre stretch.
+    Vec4 border{0, 0, 0, 0};
 
     // Texture: by content name, or an object set by code (the renderer's texture or render target).
     std::string texture;
@@ -191,6 +194,8 @@ public:
     FillDirection fillDirection = FillDirection::Horizontal;
     float fillAmount = 1;
     bool invert = false;
+    // For sliced sprites: left, bottom, right, top in pixels of the image.
+    Vec4 border{0, 0, 0, 0};
 
     void visit(FieldVisitor& v) override;
     void setFillAmount(float f) { fillAmount = clamp01(f); }
