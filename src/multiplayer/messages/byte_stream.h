@@ -7,6 +7,7 @@
 // operation makes the stream fail for good, so a caller may read or write a whole record and test
 // ok() once at the end.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -55,22 +56,79 @@ inline uint64_t loadLE64(const uint8_t* p) {
     return v;
 }
 
-inline bool isAscii(const uint8_t* p, size_t n) {
-    uint64_t high = 0;
-    size_t i = 0;
-    for (; n - i >= 32; i += 32) {
-        uint64_t w[4];
-        std::memcpy(w, p + i, 32);
-        high |= w[0] | w[1] | w[2] | w[3];
-    }
-    for (; n - i >= 8; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        high |= word;
-    }
-    for (; i < n; ++i) high |= p[i];
-    return (high & 0x8080808080808080ull) == 0;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Offset of the first byte with its top bit set in a word loaded with loadLE64 (high != 0).
+inline size_t firstHighByte(uint64_t high) { return static_cast<size_t>(std::countr_zero(high)) / 8; }
+
+inline bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Bounds of the second byte after each lead E0..F4; the rest of a sequence is plain 80..BF.
+struct SecondByteRange {
+    uint8_t lo, hi;
+};
+inline constexpr std::array<SecondByteRange, 21> kSecondByteRange = [] {
+    std::array<SecondByteRange, 21> t{};
+    for (auto& r : t) r = {0x80, 0xBF};
+    t[0xE0 - 0xE0].lo = 0xA0;  // E0 80..9F would be overlong
+    t[0xED - 0xE0].hi = 0x9F;  // ED A0..BF would be a surrogate
+    t[0xF0 - 0xE0].lo = 0x90;  // F0 80..8F would be overlong
+    t[0xF4 - 0xE0].hi = 0x8F;  // F4 90..BF would pass U+10FFFF
+    return t;
+}();
+
+// Length of the well-formed multibyte sequence at p (p[0] >= 0x80, n >= 1 bytes left), or 0 when it
+// is ill-formed. The lead byte picks the range of the second byte, per the Unicode well-formed byte
+// table: that is what shuts out overlong forms, surrogates and code points past U+10FFFF.
+inline size_t multibyteLength(const uint8_t* p, size_t n) {
+    const uint8_t b = p[0];
+    if (b < 0xC2 || b > 0xF4) return 0;
+    if (b < 0xE0) return n >= 2 && isContinuation(p[1]) ? 2 : 0;
+    const SecondByteRange range = kSecondByteRange[b - 0xE0];
+    const size_t need = b < 0xF0 ? 3 : 4;
+    if (n < need || p[1] < range.lo || p[1] > range.hi || !isContinuation(p[2])) return 0;
+    return need == 3 || isContinuation(p[3]) ? need : 0;
 }
+
+// Length of the longest well-formed UTF-8 prefix of the n bytes at p (n when all of it is). ASCII
+// is skipped a word at a time; only the bytes of multibyte sequences are looked at one by one.
+inline size_t validUtf8Prefix(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (;;) {
+        if (n - i >= 32) {
+            if (((loadLE64(p + i) | loadLE64(p + i + 8) | loadLE64(p + i + 16) | loadLE64(p + i + 24)) &
+                 kHighBits) == 0) {
+                i += 32;
+                continue;
+            }
+        }
+        if (n - i >= 8) {
+            const uint64_t high = loadLE64(p + i) & kHighBits;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            i += firstHighByte(high);
+        } else if (n >= 8) {
+            if (i == n) return n;
+            // Fewer than eight bytes left: load the last eight and ignore those already checked.
+            const size_t seen = 8 - (n - i);
+            const uint64_t high = loadLE64(p + n - 8) & kHighBits & ~((uint64_t(1) << (8 * seen)) - 1);
+            if (high == 0) return n;
+            i = n - 8 + firstHighByte(high);
+        } else {
+            while (i < n && p[i] < 0x80) ++i;
+            if (i == n) return n;
+        }
+        const size_t len = multibyteLength(p + i, n - i);
+        if (len == 0) return i;
+        i += len;
+    }
+}
+
+// out = the n bytes at p with ill-formed UTF-8 replaced, given that the first `valid` are well-formed
+// and valid < n. Kept out of line: peers that send broken text do not get the fast path.
+void assignReplacingFrom(std::string& out, const uint8_t* p, size_t n, size_t valid);
 
 }  // namespace byte_stream_detail
 
@@ -189,12 +247,13 @@ public:
         if (!readVarUInt32(n) || !available(n)) return false;
         const uint8_t* p = in_.data() + pos_;
         pos_ += n;
-        if (byte_stream_detail::isAscii(p, n)) {
+        const size_t valid = byte_stream_detail::validUtf8Prefix(p, n);
+        if (valid == n) {
             // clear + append skips assign's overlap handling; the input never overlaps s.
             s.clear();
             s.append(reinterpret_cast<const char*>(p), n);
         } else {
-            AssignSanitizedUtf8(s, p, n);
+            byte_stream_detail::assignReplacingFrom(s, p, n, valid);
         }
         return true;
     }
