@@ -195,6 +195,8 @@ public:
     // Heads-up layouts (main_gameplay_hud.cpp).
     void HideMainPanels(bool on);
     void SetGUISteering();
+    // The touch wheel's flag and its drawing: the wheel's widgets are shown only while it is visible.
+    void SetWheelVisible(bool on);
     void SetVehicleGUI();
 
     // The next destination of the level (main_gameplay_result.cpp).

@@ -159,7 +159,7 @@ void MainGameplay::Pause(bool on) {
         HideMainPanels(false);
         HidePoints();
         ShowPanel(Panel_Pause, true, false);
-        if (steering_wheel) steering_wheel->visible = false;
+        SetWheelVisible(false);
     } else {
         gw::UICamera::setSelectedObject(nullptr);
         if (minimap) minimap->ZoomIcons(false);

@@ -38,8 +38,16 @@ void MainGameplay::HideMainPanels(bool on) {
     }
     ShowPanel(Panel_Left, on);
     ShowPanel(Panel_Right, on);
-    if (Level::GetDrivingMode() == 2 && steering_wheel) steering_wheel->visible = on;
+    if (Level::GetDrivingMode() == 2) SetWheelVisible(on);
     SetGUISteering();
+}
+
+void MainGameplay::SetWheelVisible(bool on) {
+    if (!steering_wheel) return;
+    steering_wheel->visible = on;
+    // The wheel's flag alone draws nothing: its widgets follow it, so a hidden wheel neither covers
+    // the view nor takes the touches meant for the steering buttons beside it.
+    for (gw::Widget* w : steering_wheel->gameObject().getComponentsInChildren<gw::Widget>(true)) w->setVisible(on);
 }
 
 void MainGameplay::SetGUISteering() {
@@ -49,9 +57,7 @@ void MainGameplay::SetGUISteering() {
     const int drivingMode = Level::GetDrivingMode();
     gw::Rigidbody* body = v ? v->getComponent<gw::Rigidbody>() : nullptr;
 
-    auto wheel = [&](bool visible) {
-        if (steering_wheel) steering_wheel->visible = visible;
-    };
+    auto wheel = [&](bool visible) { SetWheelVisible(visible); };
     auto hideDriving = [&] {
         SetObjectActive(Container_SteeringButtons, false);
         wheel(false);

@@ -119,7 +119,7 @@ void MainGameplay::lateUpdate() {
     // 3. The touch wheel comes up 2 s after its layout was applied.
     if (!swheel_set && now - last_update_swheel > kWheelDelay) {
         if (Level::GetDrivingMode() == 2 && steering_wheel) {
-            steering_wheel->visible = true;
+            SetWheelVisible(true);
             steering_wheel->swheel_mode = true;
         }
         swheel_set = true;

@@ -370,7 +370,7 @@ void MainGameplay::Init2() {
         HideMainPanels(true);
         if (Panel_ControllerMapping) Panel_ControllerMapping->Show(false);
     }
-    if (steering_wheel) steering_wheel->visible = false;
+    SetWheelVisible(false);
     if (Level::GetSetDrivingPopup() != 0 || controller_connected) {
         SetGUISteering();
         SetVehicleGUI();
