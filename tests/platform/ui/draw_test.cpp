@@ -72,6 +72,30 @@ TEST_F(DrawTest, FilledSpritesAreCutAndRotationIsReported) {
     EXPECT_NEAR(cmds[2].rotation, 30, 1e-3);
 }
 
+TEST_F(DrawTest, SlicedBordersComeFromContentAndRadialFillsKeepTheWholeRect) {
+    const char* scene = R"({"objects": [{"name": "Root", "components": [{"type": "UIRoot"}], "children": [
+        {"name": "Panel", "components": [{"type": "Sprite", "size": [300, 120], "spriteName": "panel",
+                                          "spriteType": 1, "border": [12, 8, 12, 20]}]},
+        {"name": "Gauge", "components": [{"type": "Sprite", "size": [80, 80], "spriteType": 3,
+                                          "fillDirection": 4, "fillAmount": 0.3}]}]}]})";
+    ASSERT_NE(engine.loadSceneFromText("ui", scene, LoadMode::Additive), nullptr);
+    auto* gauge = engine.find("Root/Gauge")->getComponent<Sprite>();
+    gauge->border = {-4, 2, 2, 2};  // negative borders mean nothing
+    std::vector<UIDrawCommand> cmds;
+    engine.find("Root")->getComponent<UIRoot>()->collectDrawList(cmds);
+    ASSERT_EQ(cmds.size(), 2u);
+    const UIDrawCommand& panel = cmds[0].widget == gauge ? cmds[1] : cmds[0];
+    const UIDrawCommand& round = cmds[0].widget == gauge ? cmds[0] : cmds[1];
+    EXPECT_EQ(panel.spriteType, SpriteType::Sliced);
+    EXPECT_EQ(panel.border, Vec4(12, 8, 12, 20));
+    EXPECT_EQ(round.kind, UIDrawCommand::Kind::Rect);  // a plain-colour gauge
+    EXPECT_EQ(round.fillDirection, FillDirection::Radial360);
+    EXPECT_FLOAT_EQ(round.fillAmount, 0.3f);
+    EXPECT_FLOAT_EQ(round.rect.w, 80);
+    EXPECT_EQ(round.uv, Vec4(0, 0, 1, 1));
+    EXPECT_EQ(round.border, Vec4(0, 2, 2, 2));
+}
+
 TEST_F(DrawTest, ScrollViewsClipWhatIsBelowThem) {
     auto* view = widget<ScrollView>("view", {0, 0}, {200, 100});
     auto* outer = widget<ScrollView>("inner", {50, 0}, {200, 200}, 0, &view->transform());
