@@ -32,6 +32,7 @@
 #include "vehicle/player/vehicle.h"
 #include "vehicle/player/vehicle_controller.h"
 #include "core/fly_panel.h"
+#include "vehicle/player/touch_steering_wheel.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_root.h"
 #include "platform/ui/widget.h"
@@ -418,6 +419,19 @@ TEST_F(DriveSetup, HeadsUpPanelsAreOnScreen) {
                                                     firstWidget(mg->btn_lightsswitch)};
     for (const gw::Widget* w : driving) EXPECT_EQ(notOnScreen(w), "");
     EXPECT_TRUE(mg->Panel_Dashboard->active && mg->Panel_Left->active && mg->Panel_Right->active);
+    // Everything the three panels draw is on the screen; the touch wheel, unused with steering buttons,
+    // draws nothing over the view.
+    for (const gw::Ref<FlyPanel>& p : {mg->Panel_Dashboard, mg->Panel_Left, mg->Panel_Right}) {
+        for (const gw::Widget* w : p->gameObject().getComponentsInChildren<gw::Widget>()) {
+            if (!w->visible()) continue;
+            const gw::Vec4 b = w->uiBounds();
+            EXPECT_TRUE(b.x >= -640.f && b.y >= -360.f && b.z <= 640.f && b.w <= 360.f) << w->gameObject().name();
+        }
+    }
+    ASSERT_TRUE(mg->steering_wheel);
+    EXPECT_FALSE(mg->steering_wheel->visible);
+    for (const gw::Widget* w : mg->steering_wheel->gameObject().getComponentsInChildren<gw::Widget>())
+        EXPECT_NE(notOnScreen(w), "") << w->gameObject().name() << " of the hidden wheel is drawn";
 
     mg->Pause(true);
     engine.step(kFrame);
