@@ -92,7 +92,7 @@ inline size_t multibyteLength(const uint8_t* p, size_t n) {
 
 // Length of the longest well-formed UTF-8 prefix of the n bytes at p (n when all of it is). ASCII
 // is skipped a word at a time; only the bytes of multibyte sequences are looked at one by one.
-inline size_t validUtf8Prefix(const uint8_t* p, size_t n) {
+[[gnu::always_inline]] inline size_t validUtf8Prefix(const uint8_t* p, size_t n) {
     size_t i = 0;
     for (;;) {
         if (n - i >= 32) {
