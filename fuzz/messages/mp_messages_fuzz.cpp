@@ -28,6 +28,41 @@ void checkDispatch(std::span<const uint8_t> in) {
     }
 }
 
+// A plain decoder, one sequence at a time, for the replacing reader to be held against: each maximal
+// ill-formed subpart becomes one U+FFFD.
+std::string referenceSanitize(std::span<const uint8_t> in) {
+    std::string out;
+    size_t i = 0;
+    while (i < in.size()) {
+        const uint8_t b = in[i];
+        size_t need = 1;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) need = 2;
+        else if (b >= 0xE0 && b <= 0xEF) need = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) need = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        else if (b >= 0x80) need = 0;
+        size_t got = need == 0 ? 0 : 1;
+        if (need > 1 && i + 1 < in.size() && in[i + 1] >= lo && in[i + 1] <= hi) {
+            got = 2;
+            while (got < need && i + got < in.size() && (in[i + got] & 0xC0) == 0x80) ++got;
+        }
+        if (need != 0 && got == need) {
+            out.append(reinterpret_cast<const char*>(in.data() + i), need);
+            i += need;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            i += got == 0 ? 1 : got;
+        }
+    }
+    return out;
+}
+
+void checkSanitize(std::span<const uint8_t> in) {
+    std::string s = "old";
+    AssignSanitizedUtf8(s, in.data(), in.size());
+    require(s == referenceSanitize(in));
+}
+
 // The first bytes choose a sequence of reads over the rest; every read stays inside the input and a
 // failed stream stays failed.
 void checkReader(std::span<const uint8_t> in) {
@@ -77,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkRecord<ChatGPGS>(in);
     if (auto m = GPGMessage::Deserialize(in)) require(m->veh_id.empty() && m->from_host == 0);
     checkReader(in);
+    checkSanitize(in);
     return 0;
 }
