@@ -183,6 +183,9 @@ void MainGameplay::SetGUISteering() {
             transmission_mode = gear;
         }
     }
+    // Both gear read-outs sit on one spot of the dashboard: only the one the gearbox writes shows.
+    SetWidgetObjectActive(val_gear.get(), transmission_mode == 0);
+    SetWidgetObjectActive(val_gear_man.get(), transmission_mode == 1);
 }
 
 void MainGameplay::SetVehicleGUI() {

@@ -418,6 +418,8 @@ TEST_F(DriveSetup, HeadsUpPanelsAreOnScreen) {
                                                     mg->val_time.get(), firstWidget(mg->btn_handbrake),
                                                     firstWidget(mg->btn_lightsswitch)};
     for (const gw::Widget* w : driving) EXPECT_EQ(notOnScreen(w), "");
+    const gw::Widget* otherGear = mg->transmission_mode == 1 ? mg->val_gear.get() : mg->val_gear_man.get();
+    EXPECT_NE(notOnScreen(otherGear), "") << "the two gear read-outs share one spot";
     EXPECT_TRUE(mg->Panel_Dashboard->active && mg->Panel_Left->active && mg->Panel_Right->active);
     // Everything the three panels draw is on the screen; the touch wheel, unused with steering buttons,
     // draws nothing over the view.
@@ -462,7 +464,7 @@ TEST_F(DriveSetup, FirstDriveShowsOnlyTheDrivingModeChoice) {
     for (int i = 0; i < 30; ++i) engine.step(kFrame);
     gw::Transform* panel = &mg->Panel_DrivingMode->gameObject().transform();
     for (const char* path : {"content/title", "content/btn_mode_tilt", "content/btn_mode_buttons",
-                             "content/btn_mode_wheel", "content/btn_mode_real", "content/btn_mode_real/btn_mode_real_label"}) {
+                             "content/btn_mode_wheel", "content/btn_mode_real", "content/btn_mode_real/btn_mode_real_label", "content/hint"}) {
         gw::Transform* t = panel->find(path);
         ASSERT_NE(t, nullptr) << path;
         EXPECT_EQ(notOnScreen(t->gameObject().getComponent<gw::Widget>()), "") << path;
