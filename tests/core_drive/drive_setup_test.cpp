@@ -471,3 +471,19 @@ TEST_F(DriveSetup, FirstDriveShowsOnlyTheDrivingModeChoice) {
     }
     EXPECT_NE(notOnScreen(mg->val_speed.get()), "");
 }
+
+TEST_F(DriveSetup, ResultPanelSlidesOntoTheScreen) {
+    gw::UIRoot::setScreenSize({1280, 720});
+    gw::Prefs::store().setInt("drivingpopup", 1);
+    MainGameplay* mg = drive(0);
+    ASSERT_TRUE(mg && mg->go);
+    mg->WinFail(true);
+    for (int i = 0; i < 30; ++i) engine.step(kFrame);  // the slide takes 0.35 s
+    gw::Transform* panel = &mg->Panel_Winfail->gameObject().transform();
+    for (const char* path : {"content/background", "content/winfail_title", "content/btn_restart", "content/btn_menu"}) {
+        gw::Transform* t = panel->find(path);
+        ASSERT_NE(t, nullptr) << path;
+        EXPECT_EQ(notOnScreen(t->gameObject().getComponent<gw::Widget>()), "") << path;
+    }
+    EXPECT_NE(notOnScreen(mg->val_speed.get()), "");
+}
