@@ -672,7 +672,7 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name, 
         std::string err;
         auto doc = parseFile(file, err);
         if (!doc) Log::error("Scene '" + name + "' cannot be loaded: " + err);
-        raw->progress_ = 0.9f;
+        raw->progress_ = 0.5f;
         return doc;
     });
     pendingLoads_.push_back(std::move(p));
@@ -682,7 +682,14 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name, 
 void Engine::finishPendingLoads() {
     for (size_t i = 0; i < pendingLoads_.size();) {
         PendingLoad& p = pendingLoads_[i];
-        if (p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready || !p.op->allowSceneActivation) {
+        if (p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        // 0.9 means "read, waiting to be built": set here, once the result is in hand, so a caller that
+        // sees it and allows activation gets the scene at this frame's end.
+        p.op->progress_ = 0.9f;
+        if (!p.op->allowSceneActivation) {
             ++i;
             continue;
         }
