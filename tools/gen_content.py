@@ -36,6 +36,7 @@ TERRAIN_ORIGIN = (-MAP_SIZE / 2, -PLATEAU, -MAP_SIZE / 2)   # near corner; the p
 ROAD_COLOR = [0.16, 0.16, 0.17, 1]
 SHOULDER = 3.0              # flat ground beside a road's edge
 FALLOFF = 40.0              # distance over which the hills come back beside flat ground
+BOUND_THICKNESS = 4.0       # of the unseen walls round each map's terrain
 
 # Layers and tags named by the game code.
 LAYER_DEFAULT = 0
@@ -1535,6 +1536,20 @@ def variants(spec, tg, rng):
                                       node("variant1", active=False, children=v1)])
 
 
+def bounds():
+    """Unseen walls along the terrain's edges. Roads flatten the rim, so without them a vehicle driven
+    straight on drives off the heightmap and falls for ever (its speed read-out climbing with the fall)."""
+    t = BOUND_THICKNESS
+    half = MAP_SIZE / 2 + t / 2
+    y = TERRAIN_ORIGIN[1] + HEIGHT_RANGE / 2
+    h = HEIGHT_RANGE + 40.0          # from below the terrain's base to well above its top
+    span = MAP_SIZE + 2 * t
+    walls = [("WallW", (-half, y, 0), (t, h, span)), ("WallE", (half, y, 0), (t, h, span)),
+             ("WallS", (0, y, -half), (span, h, t)), ("WallN", (0, y, half), (span, h, t))]
+    return node("Bounds", layer=LAYER_DEFAULT,
+                children=[node(n, pos, comps=[{"type": "BoxCollider", "size": vec(*size)}]) for n, pos, size in walls])
+
+
 def build_map(index, spec):
     rng = random.Random(spec["seed"])
     tg = TerrainGen(spec, rng)
@@ -1555,7 +1570,7 @@ def build_map(index, spec):
     site_nodes = [point(s.name, (s.centre[0], tg.height_at(*s.centre), s.centre[1])) for s in spec["sites"]]
     children = [terrain, road_strips(spec), node("Traffic", children=loops), node("Bikes", children=bikes),
                 node("Sites", children=site_nodes), props(spec, tg, rng, index), variants(spec, tg, rng),
-                free1, free2, pause]
+                free1, free2, pause, bounds()]
     record = {"type": "Map", "waypoints": ["Traffic/" + l.name for l in spec["loops"]],
               "bike_waypoints": ["Bikes/" + l.name for l in spec["bikes"]], "humans_waypoints": [],
               "top_pause_minimap_pos": "PauseView", "top_pause_cam_size": spec["cam"], "isHighway": spec["highway"],
