@@ -1537,8 +1537,9 @@ def variants(spec, tg, rng):
 
 
 def bounds():
-    """Unseen walls along the terrain's edges. Roads flatten the rim, so without them a vehicle driven
-    straight on drives off the heightmap and falls for ever (its speed read-out climbing with the fall)."""
+    """Unseen walls along the terrain's edges. The rising rim is no barrier (the ring road's shoulders
+    flatten it and the hills can cancel it), so without them a vehicle driven straight on leaves the
+    heightmap and falls for ever, its speed read-out climbing with the fall."""
     t = BOUND_THICKNESS
     half = MAP_SIZE / 2 + t / 2
     y = TERRAIN_ORIGIN[1] + HEIGHT_RANGE / 2
