@@ -1054,23 +1054,34 @@ int PhysicsWorld::contactPairCount() const { return static_cast<int>(impl_->pair
 
 // ---- registration ----------------------------------------------------------------------------------
 
+namespace {
+// Bodies and colliders keep their index in the world's list, so removal is a swap with the last entry.
+template <class T>
+void slotAdd(std::vector<T*>& v, T& item) {
+    item.worldSlot = static_cast<int>(v.size());
+    v.push_back(&item);
+}
+template <class T>
+void slotRemove(std::vector<T*>& v, T& item) {
+    const int slot = item.worldSlot;
+    v[slot] = v.back();
+    v[slot]->worldSlot = slot;
+    v.pop_back();
+    item.worldSlot = -1;
+}
+}  // namespace
+
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.worldSlot >= 0) return;
     c.world = this;
-    c.worldSlot = static_cast<int>(impl_->colliders.size());
-    impl_->colliders.push_back(&c);
+    slotAdd(impl_->colliders, c);
     impl_->pending.push_back(&c);
     impl_->structureDirty = true;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.worldSlot < 0) return;
-    auto& v = impl_->colliders;
-    const int slot = c.worldSlot;
-    v[slot] = v.back();
-    v[slot]->worldSlot = slot;
-    v.pop_back();
-    c.worldSlot = -1;
+    slotRemove(impl_->colliders, c);
     impl_->pending.erase(std::remove(impl_->pending.begin(), impl_->pending.end(), &c), impl_->pending.end());
     impl_->swept.erase(std::remove_if(impl_->swept.begin(), impl_->swept.end(),
                                       [&](const Impl::Swept& s) { return s.a == &c || s.b == &c; }),
@@ -1102,8 +1113,7 @@ int PhysicsWorld::bodyGeneration(const Rigidbody& rb) const {
 void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.worldSlot >= 0) return;
     rb.world = this;
-    rb.worldSlot = static_cast<int>(impl_->bodies.size());
-    impl_->bodies.push_back(&rb);
+    slotAdd(impl_->bodies, rb);
     Rec* r = impl_->newRec(Rec::Body);
     r->rb = &rb;
     impl_->bodyRec[&rb] = r;
@@ -1115,12 +1125,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     if (rb.worldSlot < 0) return;
-    auto& v = impl_->bodies;
-    const int slot = rb.worldSlot;
-    v[slot] = v.back();
-    v[slot]->worldSlot = slot;
-    v.pop_back();
-    rb.worldSlot = -1;
+    slotRemove(impl_->bodies, rb);
     auto it = impl_->bodyRec.find(&rb);
     if (it == impl_->bodyRec.end()) return;
     Rec* r = it->second;
