@@ -1265,6 +1265,12 @@ void finishHit(RaycastHit& h, float fraction, float dist, const Vec3& dir) {
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 uint32_t layerMask, bool queryTriggers) {
+    return raycastIgnoring(origin, direction, maxDistance, layerMask, nullptr, queryTriggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                        uint32_t layerMask, const Rigidbody* ignore,
+                                                        bool queryTriggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !finiteVec(origin) || !finiteVec(direction) || !(maxDistance > 0)) return std::nullopt;
     impl_->syncStructure();
@@ -1275,34 +1281,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     cb.w = impl_.get();
     cb.mask = layerMask;
     cb.triggers = queryTriggers;
+    if (ignore)
+        if (auto it = impl_->bodyRec.find(ignore); it != impl_->bodyRec.end()) cb.exclude = it->second;
     cb.from = bt::v(origin);
     cb.to = bt::v(origin + dir * dist);
     impl_->world.rayTest(cb.from, cb.to, cb);
     if (cb.hits.empty()) return std::nullopt;
     RaycastHit h = cb.hits[0].second;
     finishHit(h, cb.hits[0].first, dist, dir);
-    return h;
-}
-
-std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                        uint32_t layerMask, const Rigidbody* ignore) {
-    const float len = glm::length(direction);
-    if (!(len > 1e-8f) || !finiteVec(origin) || !finiteVec(direction) || !(maxDistance > 0)) return std::nullopt;
-    impl_->syncStructure();
-    const Vec3 dir = direction / len;
-    RayCB cb;
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    cb.w = impl_.get();
-    cb.mask = layerMask;
-    cb.triggers = false;
-    if (ignore)
-        if (auto it = impl_->bodyRec.find(ignore); it != impl_->bodyRec.end()) cb.exclude = it->second;
-    cb.from = bt::v(origin);
-    cb.to = bt::v(origin + dir * maxDistance);
-    impl_->world.rayTest(cb.from, cb.to, cb);
-    if (cb.hits.empty()) return std::nullopt;
-    RaycastHit h = cb.hits[0].second;
-    finishHit(h, cb.hits[0].first, maxDistance, dir);
     return h;
 }
 

@@ -91,9 +91,10 @@ public:
     void markBodyDirty(Rigidbody& rb);
     // Increases whenever the body's Bullet frame is rebuilt (joints re-anchor then).
     int bodyGeneration(const Rigidbody& rb) const;
-    // Closest hit along a ray that ignores triggers and one body's own colliders (wheel casts).
+    // Closest hit along a ray that ignores one body's own colliders (wheel casts), and triggers unless asked.
     std::optional<RaycastHit> raycastIgnoring(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                              uint32_t layerMask, const Rigidbody* ignore);
+                                              uint32_t layerMask, const Rigidbody* ignore,
+                                              bool queryTriggers = false);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void addWheel(WheelCollider& w);
